@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The vocabulary of the remote link. The two directions are separate number
+// spaces: a 1 from the remote control is a point for A, a 1 from the
+// scoreboard is A's name. Ids travel as plain qint32 so that a receiver can see
+// (and ignore) numbers that are in neither list.
+
+// Remote control -> scoreboard. The text is always sent empty and never read.
+enum class RemoteCommandId : qint32 {
+    PointA = 1,
+    UndoPointA = 2,
+    PointB = 3,
+    UndoPointB = 4,
+    SwapServe = 5,
+    PauseA = 6,
+    PauseB = 7,
+    NextGame = 8,
+};
+
+// Scoreboard -> remote control.
+enum class ScoreboardNoticeId : qint32 {
+    NameA = 1,     // text: side A's player name, as the settings file holds it
+    NameB = 2,     // text: side B's player name
+    SideBLeft = 3, // text empty
+    SideALeft = 4, // text empty
+};
+
+constexpr qint32 wireId(RemoteCommandId id) { return static_cast<qint32>(id); }
+constexpr qint32 wireId(ScoreboardNoticeId id) { return static_cast<qint32>(id); }
+
+constexpr bool isRemoteCommand(qint32 id)
+{
+    return id >= wireId(RemoteCommandId::PointA) && id <= wireId(RemoteCommandId::NextGame);
+}
+
+constexpr bool isScoreboardNotice(qint32 id)
+{
+    return id >= wireId(ScoreboardNoticeId::NameA) && id <= wireId(ScoreboardNoticeId::SideALeft);
+}
+
+constexpr quint16 RemotePort = 9000;
+
+// The application name the remote control presents when it logs in; the
+// scoreboard compares it byte for byte against its own setting.
+constexpr char RemoteAppName[] = "HVT";

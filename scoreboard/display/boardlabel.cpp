@@ -1,0 +1,170 @@
+#include "scoreboard/display/boardlabel.h"
+
+#include "scoreboard/display/storedcolor.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint32 kButtonHighlight = qint32(0xFF000014);
+constexpr qint32 kButtonShadow = qint32(0xFF000010);
+
+// A one-pixel emboss vanishes on 373-pixel digits seen from the stands, so the
+// relief grows with the text.
+int reliefDepth(const QFont &font)
+{
+    const int pixels = QFontInfo(font).pixelSize();
+    return qMax(1, qRound(pixels / 90.0));
+}
+
+QFont withScaledSize(QFont font, qreal factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, int(std::floor(font.pixelSize() * factor))));
+    else
+        font.setPointSizeF(qMax(1.0, font.pointSizeF() * factor));
+    return font;
+}
+
+} // namespace
+
+void drawCentredText(QPainter &painter, const QRectF &box, const QString &text)
+{
+    const QFontMetricsF metrics(painter.font());
+    qreal capHeight = metrics.capHeight();
+    if (capHeight <= 0)
+        capHeight = metrics.ascent() * 0.7;
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    const qreal inkHeight = capHeight + (lines - 1) * metrics.lineSpacing();
+    const qreal firstBaseline = box.center().y() - inkHeight / 2 + capHeight;
+    const QRectF lineBox(box.left(), firstBaseline - metrics.ascent(), box.width(),
+                         lines * metrics.lineSpacing() + metrics.height());
+    painter.drawText(lineBox, Qt::AlignHCenter | Qt::AlignTop, text);
+}
+
+BoardLabel::BoardLabel(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void BoardLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    adjustToText();
+    update();
+}
+
+void BoardLabel::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
+void BoardLabel::setRaised(bool raised)
+{
+    m_raised = raised;
+    update();
+}
+
+void BoardLabel::setOpaque(bool opaque)
+{
+    m_opaque = opaque;
+    update();
+}
+
+void BoardLabel::setBackgroundColor(const QColor &color)
+{
+    m_backgroundColor = color;
+    update();
+}
+
+void BoardLabel::setAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    adjustToText();
+}
+
+void BoardLabel::setFitToBox(bool fit)
+{
+    m_fitToBox = fit;
+    update();
+}
+
+QSize BoardLabel::sizeHint() const
+{
+    return textSize();
+}
+
+QSize BoardLabel::textSize() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))),
+                 int(std::ceil(metrics.height())));
+}
+
+void BoardLabel::adjustToText()
+{
+    updateGeometry();
+    if (m_autoSize)
+        resize(textSize());
+}
+
+QFont BoardLabel::drawingFont() const
+{
+    QFont font = this->font();
+    if (!m_fitToBox || m_text.isEmpty() || width() <= 0)
+        return font;
+    qreal advance = QFontMetricsF(font).horizontalAdvance(m_text);
+    if (advance <= width())
+        return font;
+    // Glyph advances do not scale exactly with the size (hinting, rounding),
+    // so the first guess is checked and stepped down until it fits.
+    font = withScaledSize(font, width() / advance);
+    for (int step = 0; step < 64; ++step) {
+        advance = QFontMetricsF(font).horizontalAdvance(m_text);
+        if (advance <= width())
+            break;
+        font = withScaledSize(font, 0.98);
+    }
+    return font;
+}
+
+void BoardLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_opaque)
+        painter.fillRect(rect(), m_backgroundColor);
+    if (m_text.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont font = drawingFont();
+    painter.setFont(font);
+    const QRectF box = rect();
+    if (m_raised) {
+        const int depth = reliefDepth(font);
+        const QColor light = colorFromStored(kButtonHighlight);
+        const QColor dark = colorFromStored(kButtonShadow);
+        for (int d = depth; d >= 1; --d) {
+            painter.setPen(dark);
+            drawCentredText(painter, box.translated(d, d), m_text);
+            painter.setPen(light);
+            drawCentredText(painter, box.translated(-d, -d), m_text);
+        }
+    }
+    painter.setPen(m_textColor);
+    drawCentredText(painter, box, m_text);
+}
+
+void BoardLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        adjustToText();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// A text of the board, drawn literally (no markup) and centred in its box.
+// Transparent unless made opaque; may be embossed ("raised").
+class QPainter;
+
+// Centres text in a box the way the eye judges it: the middle of the capitals
+// (and of Chinese characters, which stand about as tall) on the box's middle.
+// Centring the font's whole line box instead puts the digits low in fonts with
+// tall ascents, such as the CJK fonts that stand in for 黑体.
+void drawCentredText(QPainter &painter, const QRectF &box, const QString &text);
+
+class BoardLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BoardLabel(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+
+    void setTextColor(const QColor &color);
+    QColor textColor() const { return m_textColor; }
+
+    void setRaised(bool raised);
+    bool isRaised() const { return m_raised; }
+
+    // The background colour is kept while transparent, so a cell made opaque
+    // again shows the colour it had.
+    void setOpaque(bool opaque);
+    bool isOpaque() const { return m_opaque; }
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const { return m_backgroundColor; }
+
+    // Size follows the text: width = advance of the text, height = line height.
+    void setAutoSize(bool autoSize);
+    bool autoSize() const { return m_autoSize; }
+
+    // A text wider than the box is drawn in a font shrunk to the box's width.
+    void setFitToBox(bool fit);
+    bool fitToBox() const { return m_fitToBox; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QSize textSize() const;
+    void adjustToText();
+    QFont drawingFont() const;
+
+    QString m_text;
+    QColor m_textColor = Qt::black;
+    QColor m_backgroundColor = Qt::white;
+    bool m_raised = false;
+    bool m_opaque = false;
+    bool m_autoSize = false;
+    bool m_fitToBox = false;
+};

@@ -1,0 +1,34 @@
+#include "scoreboard/display/raisedframe.h"
+
+#include "scoreboard/display/storedcolor.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr qint32 kButtonHighlight = qint32(0xFF000014);
+constexpr qint32 kButtonShadow = qint32(0xFF000010);
+
+} // namespace
+
+RaisedFrame::RaisedFrame(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RaisedFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int right = width() - 1;
+    const int bottom = height() - 1;
+    // Whole-pixel fills, no antialiasing: a bevel must stay one pixel sharp.
+    // The dark edges go last and take the two shared corners, as a raised
+    // bevel does; a 2-pixel-wide frame thus reads as a light and a dark line.
+    const QColor light = colorFromStored(kButtonHighlight);
+    painter.fillRect(QRect(0, 0, width(), 1), light);
+    painter.fillRect(QRect(0, 0, 1, height()), light);
+    const QColor dark = colorFromStored(kButtonShadow);
+    painter.fillRect(QRect(right, 0, 1, height()), dark);
+    painter.fillRect(QRect(0, bottom, width(), 1), dark);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "scoreboard/match/matchstate.h"
+
+class SettingsFile;
+
+// The running match in section SYS of the settings file: the game number,
+// the points in play and the seven pairs of game scores. Games won and the
+// serve are never stored; they follow from the rest.
+namespace MatchStore {
+
+// Game first, then both points, then each game's A and B score: a save that
+// fails part-way leaves the keys before the failing one written.
+void save(SettingsFile& file, const MatchState& state);
+
+// Everything but Game, which start-up reads on its own before the settings
+// are applied.
+void load(const SettingsFile& file, MatchState& state);
+
+int readGame(const SettingsFile& file);
+
+} // namespace MatchStore

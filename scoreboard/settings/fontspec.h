@@ -1,0 +1,61 @@
+#ifndef SCOREBOARD_SETTINGS_FONTSPEC_H
+#define SCOREBOARD_SETTINGS_FONTSPEC_H
+
+#include <QByteArray>
+#include <QtGlobal>
+
+class SettingsFile;
+
+// The face every text of the board falls back to when oru.ini names none.
+inline constexpr char kDefaultFontName[] = "宋体";
+
+struct FontStyle
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+
+    friend bool operator==(const FontStyle& a, const FontStyle& b)
+    {
+        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+            && a.strikeOut == b.strikeOut;
+    }
+    friend bool operator!=(const FontStyle& a, const FontStyle& b) { return !(a == b); }
+};
+
+// A font as oru.ini keeps it; a default one is what an empty file gives. The colour is the stored signed 32-bit value
+// (0x00BBGGRR, or 0xFFxxxxxx for a system colour); turning it into a QColor
+// and the whole into a QFont is the display's business.
+struct FontSpec
+{
+    QByteArray name = kDefaultFontName;
+    int size = 9;
+    qint32 color = 0;
+    FontStyle style;
+
+    friend bool operator==(const FontSpec& a, const FontSpec& b)
+    {
+        return a.name == b.name && a.size == b.size && a.color == b.color && a.style == b.style;
+    }
+    friend bool operator!=(const FontSpec& a, const FontSpec& b) { return !(a == b); }
+};
+
+// "[fsBold,fsItalic,fsUnderline,fsStrikeOut]" with only the set flags, in
+// that order; "[]" for none.
+QByteArray FontStyleToText(FontStyle style);
+
+// Each flag is set when its word occurs anywhere in the text, case-sensitive;
+// brackets, commas and anything else are ignored.
+FontStyle TextToFontStyle(const QByteArray& text);
+
+// Writes prefix_FontName, _FontSize, _FontColor and _FontStyle in that order.
+// Throws SettingsWriteError at the first key that cannot be written.
+void SaveFontSpec(SettingsFile& file, const FontSpec& font, const QByteArray& section,
+                  const QByteArray& prefix);
+
+// Missing keys give kDefaultFontName, sizeDefault, black and no style.
+FontSpec LoadFontSpec(const SettingsFile& file, const QByteArray& section,
+                      const QByteArray& prefix, int sizeDefault = 9);
+
+#endif

@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include "scoreboard/display/boardfonts.h"
+#include "scoreboard/shell/qtplatform.h"
+#include "scoreboard/shell/tfrmmain.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Shuttlemark"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Shuttlemark"));
+    installFontSubstitutions();
+
+    QtPlatform platform;
+    Tfrmmain window(platform);
+    window.setWindowTitle(QStringLiteral("Shuttlemark"));
+    window.show();
+    return app.exec();
+}

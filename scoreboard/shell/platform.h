@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+enum class MessageIcon { None, Information, Warning, Critical };
+
+// What the scoreboard asks of the desktop. The program runs the Qt
+// implementation; tests answer in its place.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual QSize screenSize() const = 0;
+    virtual QString programFilePath() const = 0;
+    // A modal box with an OK button; returns once the operator has closed it.
+    virtual void showMessage(QWidget* parent, const QString& title, const QString& text,
+                             MessageIcon icon) = 0;
+    // A modal Yes/No question with a warning icon; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void showAbout(QWidget* parent, const QString& text) = 0;
+    // The application's general error box, for a failure the running command
+    // could not get past.
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+    // Hands a document to the desktop's default application and returns at once.
+    virtual void openDocument(const QString& path) = 0;
+};

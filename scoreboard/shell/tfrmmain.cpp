@@ -1,0 +1,399 @@
+#include "scoreboard/shell/tfrmmain.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "scoreboard/display/boardfonts.h"
+#include "scoreboard/display/boardlabel.h"
+#include "scoreboard/display/boardsettings.h"
+#include "scoreboard/settings/programfolder.h"
+#include "scoreboard/shell/actiontag.h"
+#include "scoreboard/shell/platform.h"
+#include "scoreboard/shell/popupmenu.h"
+
+namespace {
+
+using Handler = void (Tfrmmain::*)(QAction*);
+
+struct CommandRow {
+    const char* name;
+    const char* caption;
+    const char* primary;
+    const char* secondary;
+    Handler handler; // null: bound later
+    int tag;
+};
+
+// The operator's commands. Shortcut, menu and remote message all trigger
+// these same objects.
+const CommandRow Commands[] = {
+    {"Act_A_inc", "A+1分", "Ctrl+A", "ctrl+1", &Tfrmmain::Act_A_incExecute, 1},
+    {"Act_A_dec", "A-1分", "Ctrl+Shift+A", "ctrl+shift+1", &Tfrmmain::Act_A_decExecute, 0},
+    {"Act_B_inc", "B+1分", "Ctrl+B", "ctrl+2", &Tfrmmain::Act_A_incExecute, 2},
+    {"Act_B_dec", "B-1分", "Ctrl+Shift+B", "ctrl+shift+2", &Tfrmmain::Act_B_decExecute, 0},
+    {"Action_fqq", "交换发球权", "Ctrl+F", nullptr, &Tfrmmain::Action_fqqExecute, 0},
+    {"Action_net", "网络", "Ctrl+N", nullptr, &Tfrmmain::Action_netExecute, 0},
+    {"Action_NextJu", "下一局", "Ctrl+J", nullptr, &Tfrmmain::Action_NextJuExecute, 0},
+    {"Action_pause1", "暂停1", "Ctrl+Alt+Z", nullptr, nullptr, 1},
+    {"Action_pause2", "暂停2", "Ctrl+Alt+T", nullptr, nullptr, 2},
+    {"Action_rest", "局间休息", "Ctrl+Shift+X", nullptr, &Tfrmmain::Action_pause1Execute, 0},
+    {"Action_TechPause", "羽毛球技术暂停", "Ctrl+Shift+Z", nullptr, &Tfrmmain::Action_pause1Execute, 0},
+};
+
+const char* const AboutText = "Shuttlemark Ver 0.7";
+const char* const HelpFileName = "帮助.pdf";
+
+QList<QKeySequence> shortcutsOf(const CommandRow& row)
+{
+    QList<QKeySequence> keys{QKeySequence(QString::fromLatin1(row.primary))};
+    if (row.secondary)
+        keys << QKeySequence(QString::fromLatin1(row.secondary));
+    return keys;
+}
+
+// The window's width follows the screen's shape, never its size.
+int layoutWidthFor(const QSize& screen)
+{
+    const double ratio = screen.height() > 0 ? double(screen.width()) / screen.height() : 0.0;
+    return ratio > 1.4 ? Board::WideWidth : Board::DesignWidth;
+}
+
+} // namespace
+
+Tfrmmain::Tfrmmain(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint)
+    , m_platform(platform)
+{
+    setObjectName(QStringLiteral("Tfrmmain"));
+    installFontSubstitutions();
+    setAutoFillBackground(true);
+    m_board = Board::build(this);
+    createActions();
+    FormCreate();
+}
+
+void Tfrmmain::FormCreate()
+{
+    const QSize screen = m_platform.screenSize();
+    adviseOnScreenSize(screen);
+    ProgramFolder = GetProgramFolder(m_platform.programFilePath());
+    const int width = layoutWidthFor(screen);
+    setGeometry(0, 0, width, Board::Height);
+    m_engine.state().game = ReadStoredGame();
+    if (width == Board::WideWidth)
+        m_board.applyWideLayout(width);
+    ApplySettings();
+    LoadMatch();
+    RecountGamesWon();
+    RefreshScoreboard();
+    m_board.Panel_Timer->move(2, 145);
+    PopupMenu1->findChild<QAction*>(QStringLiteral("n_pause1"))->setVisible(false);
+    PopupMenu1->findChild<QAction*>(QStringLiteral("n_pause2"))->setVisible(false);
+}
+
+void Tfrmmain::adviseOnScreenSize(const QSize& screen)
+{
+    const bool designed = (screen.width() == 1024 || screen.width() == 1366) && screen.height() == 768;
+    if (designed)
+        return;
+    const QString advice = layoutWidthFor(screen) == Board::WideWidth
+        ? QStringLiteral("为保证使用效果，请将分辨率调整为1366*768.")
+        : QStringLiteral("为保证使用效果，请将分辨率调整为1024*768.");
+    m_platform.showMessage(nullptr, QCoreApplication::applicationName(), advice, MessageIcon::None);
+}
+
+// The stored game number arrives with the settings file; until then every
+// start is a fresh match.
+int Tfrmmain::ReadStoredGame()
+{
+    return 1;
+}
+
+void Tfrmmain::createActions()
+{
+    for (const CommandRow& row : Commands) {
+        auto* action = new QAction(QString::fromUtf8(row.caption), this);
+        action->setObjectName(QString::fromLatin1(row.name));
+        action->setShortcuts(shortcutsOf(row));
+        action->setShortcutContext(Qt::WindowShortcut);
+        setTag(action, row.tag);
+        if (row.handler) {
+            const Handler handler = row.handler;
+            connect(action, &QAction::triggered, this,
+                    [this, action, handler] { runCommand([&] { (this->*handler)(action); }); });
+        } else {
+            // A command without a handler does nothing, as the pause commands
+            // until the first reset all.
+            action->setEnabled(false);
+        }
+        addAction(action);
+    }
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    addCommandEntry(PopupMenu1, "A11", command("Act_A_inc"));
+    addCommandEntry(PopupMenu1, "B11", command("Act_B_inc"));
+    addCommandEntry(PopupMenu1, "A12", command("Act_A_dec"));
+    addCommandEntry(PopupMenu1, "B12", command("Act_B_dec"));
+    addCommandEntry(PopupMenu1, "N_fa", command("Action_fqq"));
+    addCommandEntry(PopupMenu1, "n_pause1", command("Action_pause1"));
+    addCommandEntry(PopupMenu1, "n_pause2", command("Action_pause2"));
+    addCommandEntry(PopupMenu1, "N_NextJu", command("Action_NextJu"));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N4"));
+    addCommandEntry(PopupMenu1, "N_net", command("Action_net"));
+    addHandledEntry(PopupMenu1, "n_reset", QStringLiteral("总复位"), &Tfrmmain::n_resetClick);
+    addHandledEntry(PopupMenu1, "N_set", QStringLiteral("设置"), &Tfrmmain::N_setClick);
+    QMenu* system = PopupMenu1->addMenu(QStringLiteral("系统"));
+    system->setObjectName(QStringLiteral("N_sys_menu"));
+    system->menuAction()->setObjectName(QStringLiteral("N_sys"));
+    addHandledEntry(system, "N_close", QStringLiteral("退出"), &Tfrmmain::N_closeClick);
+    addHandledEntry(system, "N_About", QStringLiteral("关于"), &Tfrmmain::N_AboutClick);
+    addHandledEntry(system, "N_help", QStringLiteral("帮助"), &Tfrmmain::N_helpClick);
+}
+
+void Tfrmmain::addHandledEntry(QMenu* menu, const char* name, const QString& caption, void (Tfrmmain::*handler)())
+{
+    QAction* entry = addMenuEntry(menu, name, caption);
+    connect(entry, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+}
+
+// A command that meets a failure it cannot get past (a settings write the
+// system refuses) stops there; the operator sees why and the board goes on.
+void Tfrmmain::runCommand(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const std::exception& error) {
+        m_platform.showError(this, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+QAction* Tfrmmain::command(const char* name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void Tfrmmain::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
+// ---- scoring -------------------------------------------------------------
+
+void Tfrmmain::Act_A_incExecute(QAction* sender)
+{
+    const Side scorer = Tag(sender) == 1 ? Side::A : Side::B;
+    const PointOutcome outcome = m_engine.addPoint(scorer, CountdownRunning());
+    if (outcome == PointOutcome::Refused)
+        return;
+    m_board.showPoints(scorer, matchState().points(scorer));
+    showServe();
+    if (outcome == PointOutcome::TechTimeoutDue)
+        startBreakFrom(command("Action_TechPause"), 4);
+}
+
+void Tfrmmain::Act_A_decExecute(QAction*)
+{
+    if (m_engine.takePoint(Side::A))
+        m_board.showPoints(Side::A, matchState().pointsA);
+}
+
+void Tfrmmain::Act_B_decExecute(QAction*)
+{
+    if (m_engine.takePoint(Side::B))
+        m_board.showPoints(Side::B, matchState().pointsB);
+}
+
+void Tfrmmain::Action_fqqExecute(QAction*)
+{
+    m_engine.switchServe();
+    showServe();
+}
+
+void Tfrmmain::Action_NextJuExecute(QAction*)
+{
+    if (!m_engine.closeGame())
+        return;
+    SaveMatch();
+    RecountGamesWon();
+    RefreshScoreboard();
+    if (m_engine.matchWon())
+        m_board.pnl_end->show();
+    else
+        startBreakFrom(command("Action_rest"), 3);
+}
+
+void Tfrmmain::RecountGamesWon()
+{
+    m_engine.RecountGamesWon();
+}
+
+void Tfrmmain::RefreshScoreboard()
+{
+    m_board.RefreshScoreboard(matchState());
+}
+
+void Tfrmmain::ShowGameNumbers()
+{
+    m_board.ShowGameNumbers(m_engine.matchFormat());
+}
+
+void Tfrmmain::showServe()
+{
+    m_board.showServe(matchState().server);
+}
+
+void Tfrmmain::ResetMatch()
+{
+    m_engine.clearMatch();
+    SaveMatch();
+    m_board.clearGameCells();
+    RefreshScoreboard();
+    m_engine.serveFromFirstServer();
+    showServe();
+    m_board.lbl_T1->hide();
+    m_board.lbl_T2->hide();
+    m_board.pnl_end->hide();
+    bindPauseCommands();
+}
+
+// The running match reaches the settings file with the settings library;
+// until then a closed game lives only as long as the process.
+void Tfrmmain::SaveMatch()
+{
+}
+
+void Tfrmmain::LoadMatch()
+{
+    ShowGameNumbers();
+    RefreshScoreboard();
+}
+
+void Tfrmmain::ApplySettings()
+{
+    const BoardSettings settings = ReadBoardSettings();
+    m_engine.setMatchFormat(DefaultMatchFormat);
+    applyBoardSettings(m_board, settings, width(), ProgramFolder, [this](const QString& message) {
+        m_platform.showMessage(this, QCoreApplication::applicationName(), message, MessageIcon::None);
+    });
+    m_engine.setFirstServeA(settings.firstServeA);
+    m_engine.serveFromParity();
+    showServe();
+    sizeAndCentreBottomRow(m_board, settings, width(), m_engine.matchFormat());
+}
+
+// The board's settings come from the settings file once it is read at
+// start-up; until then the board shows its own defaults.
+BoardSettings Tfrmmain::ReadBoardSettings() const
+{
+    return ScoreboardDefaults();
+}
+
+// ---- breaks ----------------------------------------------------------------
+
+void Tfrmmain::bindPauseCommands()
+{
+    if (!m_pauseCommandsBound) {
+        for (const char* name : {"Action_pause1", "Action_pause2"}) {
+            QAction* pause = command(name);
+            connect(pause, &QAction::triggered, this,
+                    [this, pause] { runCommand([&] { Action_pause1Execute(pause); }); });
+        }
+        m_pauseCommandsBound = true;
+    }
+    command("Action_pause1")->setEnabled(true);
+    command("Action_pause2")->setEnabled(true);
+}
+
+// The scoring logic lends the command its kind for the length of this call
+// only, so the operator's own use of it always carries 0.
+void Tfrmmain::startBreakFrom(QAction* pauseCommand, int kind)
+{
+    setTag(pauseCommand, kind);
+    Action_pause1Execute(pauseCommand);
+    setTag(pauseCommand, 0);
+}
+
+void Tfrmmain::Action_pause1Execute(QAction* sender)
+{
+    if (CountdownRunning()) {
+        timerTimeup();
+        return;
+    }
+    PauseKind = Tag(sender);
+    if (PauseKind == 3 || PauseKind == 4)
+        showBreak(PauseKind);
+}
+
+// The countdown panel and its label arrive with the timing library; until
+// then a break is asked for and nothing runs.
+void Tfrmmain::showBreak(int)
+{
+}
+
+void Tfrmmain::timerTimeup()
+{
+}
+
+bool Tfrmmain::CountdownRunning() const
+{
+    return m_countdownProbe && m_countdownProbe();
+}
+
+// ---- remote link and settings dialog -------------------------------------
+
+void Tfrmmain::Action_netExecute(QAction*)
+{
+    ToggleRemoteServer();
+}
+
+// The remote server is built with the remote link; until then the command
+// changes nothing.
+void Tfrmmain::ToggleRemoteServer()
+{
+}
+
+void Tfrmmain::N_setClick()
+{
+    ShowSettingsDialog();
+    ApplySettings();
+    ShowGameNumbers();
+    RefreshScoreboard();
+}
+
+// The settings dialog arrives later; closing it always re-applies the
+// settings, which the menu entry already does.
+void Tfrmmain::ShowSettingsDialog()
+{
+}
+
+// ---- menu -------------------------------------------------------------------
+
+void Tfrmmain::n_resetClick()
+{
+    if (m_platform.askYesNo(this, QStringLiteral("警告"), QStringLiteral("将全部成绩复位?")))
+        ResetMatch();
+}
+
+void Tfrmmain::N_closeClick()
+{
+    close();
+}
+
+void Tfrmmain::N_AboutClick()
+{
+    m_platform.showAbout(this, QString::fromLatin1(AboutText));
+}
+
+void Tfrmmain::N_helpClick()
+{
+    const QString path = ProgramFolder + QDir::separator() + QString::fromUtf8(HelpFileName);
+    if (QFileInfo::exists(path))
+        m_platform.openDocument(path);
+    else
+        m_platform.showMessage(this, QStringLiteral("提示"), QStringLiteral("帮助文件不存在！"), MessageIcon::Warning);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "scoreboard/display/board.h"
+#include "scoreboard/display/boardsettings.h"
+#include "scoreboard/match/matchengine.h"
+
+class Platform;
+class QAction;
+class QMenu;
+
+// The scoreboard window: start-up, the command list and the right-click menu.
+// The rules live in MatchEngine and the drawing in Board; this class wires
+// commands to them and shows what they decided.
+class Tfrmmain : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tfrmmain(Platform& platform, QWidget* parent = nullptr);
+
+    const MatchState& matchState() const { return m_engine.state(); }
+    const MatchEngine& engine() const { return m_engine; }
+    const Board& board() const { return m_board; }
+    QMenu* popupMenu() const { return PopupMenu1; }
+    QString programFolder() const { return ProgramFolder; }
+    int pauseKind() const { return PauseKind; }
+
+    // Until the countdown exists no break can run; tests stand in for one.
+    void setCountdownProbe(std::function<bool()> probe) { m_countdownProbe = std::move(probe); }
+
+    bool GameOrMatchOver() const { return m_engine.GameOrMatchOver(); }
+    void RefreshScoreboard();
+    void ApplySettings();
+    void ShowGameNumbers();
+    void RecountGamesWon();
+    void ResetMatch();
+    void SaveMatch();
+    void LoadMatch();
+
+    // Command handlers; sender is the command that fired.
+    void Act_A_incExecute(QAction* sender);
+    void Act_A_decExecute(QAction* sender);
+    void Act_B_decExecute(QAction* sender);
+    void Action_fqqExecute(QAction* sender);
+    void Action_netExecute(QAction* sender);
+    void Action_NextJuExecute(QAction* sender);
+    void Action_pause1Execute(QAction* sender);
+    void timerTimeup();
+
+    // Menu handlers.
+    void n_resetClick();
+    void N_setClick();
+    void N_closeClick();
+    void N_AboutClick();
+    void N_helpClick();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void FormCreate();
+    void adviseOnScreenSize(const QSize& screen);
+    int ReadStoredGame();
+    BoardSettings ReadBoardSettings() const;
+    void createActions();
+    QAction* command(const char* name) const;
+    void runCommand(const std::function<void()>& run);
+    void addHandledEntry(QMenu* menu, const char* name, const QString& caption, void (Tfrmmain::*handler)());
+    void bindPauseCommands();
+    void startBreakFrom(QAction* command, int kind);
+    void showBreak(int kind);
+    bool CountdownRunning() const;
+    void showServe();
+    void ToggleRemoteServer();
+    void ShowSettingsDialog();
+
+    Platform& m_platform;
+    MatchEngine m_engine;
+    Board m_board;
+    QMenu* PopupMenu1 = nullptr;
+    QString ProgramFolder;
+    int PauseKind = 0;
+    bool m_pauseCommandsBound = false;
+    std::function<bool()> m_countdownProbe;
+};

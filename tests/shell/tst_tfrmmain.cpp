@@ -1,0 +1,451 @@
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "scoreboard/display/boardlabel.h"
+#include "scoreboard/display/roundedpanel.h"
+#include "scoreboard/display/servelight.h"
+#include "scoreboard/shell/actiontag.h"
+#include "scoreboard/shell/tfrmmain.h"
+#include "tests/support/fakeplatform.h"
+
+namespace {
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+};
+
+const Key CtrlA{Qt::Key_A, Qt::ControlModifier};
+const Key CtrlB{Qt::Key_B, Qt::ControlModifier};
+const Key CtrlJ{Qt::Key_J, Qt::ControlModifier};
+const Key CtrlF{Qt::Key_F, Qt::ControlModifier};
+const Key CtrlShiftA{Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier};
+const Key CtrlShiftB{Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier};
+
+// A shown, active scoreboard window on a fake desktop.
+struct Board1366 {
+    explicit Board1366(QSize screen = QSize(1366, 768))
+        : platform(screen)
+        , window(platform)
+    {
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    void press(const Key& k, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(&window, k.key, k.mods);
+    }
+
+    QAction* action(const char* name) const
+    {
+        return window.findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    QAction* entry(const char* name) const
+    {
+        return window.popupMenu()->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    QString shown(BoardLabel* label) const { return label->text(); }
+    const Board& b() const { return window.board(); }
+    const MatchState& m() const { return window.matchState(); }
+
+    FakePlatform platform;
+    Tfrmmain window;
+};
+
+} // namespace
+
+class TestTfrmmain : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpFollowsTheScreen_data();
+    void startUpFollowsTheScreen();
+    void startsFresh();
+    void commandTable();
+    void popupMenuEntries();
+    void shortcutsFireWhateverChildHasFocus();
+    void secondShortcutsActAsFirst();
+    void serveLightsFollowTheRally();
+    void menuEntriesTriggerTheCommands();
+    void wholeMatchFromTheKeyboard();
+    void nextGameBeforeTheEndDoesNothing();
+    void pointsRefusedWhileACountdownRuns();
+    void scoringAsksForBreaksWithALentTag();
+    void pauseCommandsWaitForTheFirstReset();
+    void resetAllAsksFirst();
+    void aboutHelpAndExit();
+};
+
+void TestTfrmmain::startUpFollowsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("1366x768") << QSize(1366, 768) << 1366 << QString();
+    QTest::newRow("1024x768") << QSize(1024, 768) << 1024 << QString();
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 1366 << QStringLiteral("为保证使用效果，请将分辨率调整为1366*768.");
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << 1024 << QStringLiteral("为保证使用效果，请将分辨率调整为1024*768.");
+    QTest::newRow("1024x600") << QSize(1024, 600) << 1366 << QStringLiteral("为保证使用效果，请将分辨率调整为1366*768.");
+    QTest::newRow("ratio exactly 1.4") << QSize(1400, 1000) << 1024 << QStringLiteral("为保证使用效果，请将分辨率调整为1024*768.");
+}
+
+void TestTfrmmain::startUpFollowsTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, width);
+    QFETCH(QString, advice);
+    FakePlatform platform(screen);
+    Tfrmmain window(platform);
+    QCOMPARE(window.geometry(), QRect(0, 0, width, 768));
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(platform.messageTexts(), advice.isEmpty() ? QStringList() : QStringList{advice});
+    QCOMPARE(window.board().Panel_Timer->pos(), QPoint(2, 145));
+    QCOMPARE(window.board().Panel_Timer->width(), width == 1366 ? 1362 : 1019);
+}
+
+void TestTfrmmain::startsFresh()
+{
+    Board1366 t;
+    QCOMPARE(t.m().game, 1);
+    QCOMPARE(t.shown(t.b().S1), QStringLiteral("0"));
+    QCOMPARE(t.shown(t.b().S2), QStringLiteral("0"));
+    QCOMPARE(t.shown(t.b().J1), QStringLiteral("0"));
+    QCOMPARE(t.b().G_2->text(), QStringLiteral("0"));
+    for (int n = 1; n <= 7; ++n) {
+        QVERIFY(!t.b().A[n]->isVisible());
+        QVERIFY(!t.b().B[n]->isVisible());
+        QCOMPARE(t.b().j_[n]->isVisible(), n <= 3);
+    }
+    QVERIFY(t.b().Light1->isVisible()); // A serves first by default
+    QVERIFY(!t.b().Light2->isVisible());
+    for (QWidget* hidden : {static_cast<QWidget*>(t.b().pnl_end), t.b().Panel_Timer,
+                            static_cast<QWidget*>(t.b().lbl_T1), static_cast<QWidget*>(t.b().lbl_T2)})
+        QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+    QCOMPARE(t.b().pnl_end->text(), QStringLiteral("比赛结束"));
+    QCOMPARE(t.window.programFolder(), QDir::tempPath() + QLatin1Char('/'));
+}
+
+void TestTfrmmain::commandTable()
+{
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* keys;
+        int tag;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"Act_A_inc", "A+1分", "Ctrl+A; Ctrl+1", 1, true},
+        {"Act_A_dec", "A-1分", "Ctrl+Shift+A; Ctrl+Shift+1", 0, true},
+        {"Act_B_inc", "B+1分", "Ctrl+B; Ctrl+2", 2, true},
+        {"Act_B_dec", "B-1分", "Ctrl+Shift+B; Ctrl+Shift+2", 0, true},
+        {"Action_fqq", "交换发球权", "Ctrl+F", 0, true},
+        {"Action_net", "网络", "Ctrl+N", 0, true},
+        {"Action_NextJu", "下一局", "Ctrl+J", 0, true},
+        {"Action_pause1", "暂停1", "Ctrl+Alt+Z", 1, false},
+        {"Action_pause2", "暂停2", "Ctrl+Alt+T", 2, false},
+        {"Action_rest", "局间休息", "Ctrl+Shift+X", 0, true},
+        {"Action_TechPause", "羽毛球技术暂停", "Ctrl+Shift+Z", 0, true},
+    };
+    Board1366 t;
+    QCOMPARE(t.window.actions().size(), int(std::size(rows)));
+    for (const Row& row : rows) {
+        QAction* a = t.action(row.name);
+        QVERIFY2(a, row.name);
+        QCOMPARE(a->text(), QString::fromUtf8(row.caption));
+        QStringList keys;
+        for (const QKeySequence& k : a->shortcuts())
+            keys << k.toString();
+        QCOMPARE(keys.join(QStringLiteral("; ")), QString::fromLatin1(row.keys));
+        QCOMPARE(Tag(a), row.tag);
+        QCOMPARE(a->isEnabled(), row.enabled);
+        QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
+    }
+}
+
+void TestTfrmmain::popupMenuEntries()
+{
+    Board1366 t;
+    const QList<QAction*> entries = t.window.popupMenu()->actions();
+    const QStringList names{"A11", "B11", "A12", "B12", "N_fa", "n_pause1", "n_pause2",
+                            "N_NextJu", "N4", "N_net", "n_reset", "N_set", "N_sys"};
+    const QStringList captions{"A+1分\tCtrl+A", "B+1分\tCtrl+B", "A-1分\tCtrl+Shift+A",
+                               "B-1分\tCtrl+Shift+B", "交换发球权\tCtrl+F", "暂停1\tCtrl+Alt+Z",
+                               "暂停2\tCtrl+Alt+T", "下一局\tCtrl+J", "", "网络\tCtrl+N",
+                               "总复位", "设置", "系统"};
+    QCOMPARE(entries.size(), names.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries[i]->objectName(), names[i]);
+        QCOMPARE(entries[i]->text(), captions[i]);
+        QVERIFY(!entries[i]->text().contains(QLatin1Char('&')));
+        QCOMPARE(entries[i]->isVisible(), !names[i].startsWith(QLatin1String("n_pause")));
+    }
+    QVERIFY(entries[8]->isSeparator());
+    QVERIFY(!t.entry("n_pause1")->isEnabled());
+    QMenu* system = entries[12]->menu();
+    QVERIFY(system);
+    QStringList sub;
+    for (QAction* a : system->actions())
+        sub << a->objectName() + QLatin1Char('=') + a->text();
+    QCOMPARE(sub, QStringList({"N_close=退出", "N_About=关于", "N_help=帮助"}));
+}
+
+void TestTfrmmain::shortcutsFireWhateverChildHasFocus()
+{
+    Board1366 t;
+    auto* child = new QWidget(t.b().Panel_bottom); // any focusable element
+    child->setFocusPolicy(Qt::StrongFocus);
+    child->show();
+    child->setFocus();
+    QTRY_VERIFY(child->hasFocus());
+    QTest::keyClick(child, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(t.m().pointsA, 1);
+    QCOMPARE(t.shown(t.b().S1), QStringLiteral("1"));
+}
+
+void TestTfrmmain::secondShortcutsActAsFirst()
+{
+    Board1366 t;
+    t.press({Qt::Key_1, Qt::ControlModifier}, 3);
+    t.press({Qt::Key_2, Qt::ControlModifier}, 2);
+    QCOMPARE(t.m().pointsA, 3);
+    QCOMPARE(t.m().pointsB, 2);
+    t.press({Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier});
+    t.press({Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier}, 2);
+    QCOMPARE(t.m().pointsA, 2);
+    QCOMPARE(t.m().pointsB, 0);
+    QCOMPARE(t.shown(t.b().S1), QStringLiteral("2"));
+    QCOMPARE(t.shown(t.b().S2), QStringLiteral("0"));
+}
+
+void TestTfrmmain::serveLightsFollowTheRally()
+{
+    Board1366 t;
+    auto lit = [&t] { return t.b().Light1->isVisible() ? 'A' : t.b().Light2->isVisible() ? 'B' : '-'; };
+    QVERIFY(t.b().Light1->isVisible() != t.b().Light2->isVisible());
+    t.press(CtrlB);
+    QCOMPARE(lit(), 'B');
+    t.press(CtrlA);
+    QCOMPARE(lit(), 'A');
+    t.press(CtrlShiftA); // taking a point back never moves the serve
+    t.press(CtrlShiftB);
+    QCOMPARE(lit(), 'A');
+    t.press(CtrlF);
+    QCOMPARE(lit(), 'B');
+    QCOMPARE(t.m().server, Side::B);
+    QVERIFY(!t.b().Light1->isVisible());
+}
+
+void TestTfrmmain::menuEntriesTriggerTheCommands()
+{
+    Board1366 t;
+    t.entry("A11")->trigger();
+    t.entry("A11")->trigger();
+    t.entry("B11")->trigger();
+    t.entry("A12")->trigger();
+    QCOMPARE(t.m().pointsA, 1);
+    QCOMPARE(t.m().pointsB, 1);
+    t.entry("B12")->trigger();
+    QCOMPARE(t.m().pointsB, 0);
+    QCOMPARE(t.shown(t.b().S2), QStringLiteral("0"));
+    t.entry("N_fa")->trigger();
+    QCOMPARE(t.m().server, Side::A);
+    for (int i = 0; i < 21; ++i)
+        t.entry("A11")->trigger();
+    t.entry("N_NextJu")->trigger();
+    QCOMPARE(t.m().game, 2);
+}
+
+void TestTfrmmain::wholeMatchFromTheKeyboard()
+{
+    Board1366 t;
+    // Game 1: A wins 21-15.
+    t.press(CtrlB, 15);
+    t.press(CtrlA, 21);
+    t.press(CtrlA); // the game is over: refused
+    QCOMPARE(t.m().pointsA, 21);
+    t.press(CtrlJ);
+    QCOMPARE(t.m().game, 2);
+    QCOMPARE(t.shown(t.b().S1), QStringLiteral("0"));
+    QCOMPARE(t.shown(t.b().J1), QStringLiteral("1"));
+    QCOMPARE(t.b().G_1->text(), QStringLiteral("1"));
+    QCOMPARE(t.shown(t.b().A[1]), QStringLiteral("21"));
+    QCOMPARE(t.shown(t.b().B[1]), QStringLiteral("15"));
+    QVERIFY(t.b().A[1]->isVisible() && t.b().A[1]->isOpaque());
+    QCOMPARE(t.b().A[1]->backgroundColor(), t.b().winnerColor);
+    QVERIFY(!t.b().B[1]->isOpaque());
+    QVERIFY(!t.b().A[2]->isVisible());
+    QCOMPARE(t.m().server, Side::A); // the last rally's winner serves on
+
+    // Game 2: B wins 30-29 at the cap.
+    t.press(CtrlA, 20);
+    t.press(CtrlB, 20);
+    for (int i = 0; i < 9; ++i) {
+        t.press(CtrlA);
+        t.press(CtrlB);
+    }
+    t.press(CtrlB);
+    QCOMPARE(t.m().pointsA, 29);
+    QCOMPARE(t.m().pointsB, 30);
+    t.press(CtrlJ);
+    QCOMPARE(t.shown(t.b().j2), QStringLiteral("1"));
+    QVERIFY(t.b().B[2]->isOpaque());
+    QVERIFY(!t.b().A[2]->isOpaque());
+    QVERIFY(!t.b().pnl_end->isVisible());
+
+    // Game 3: A wins 22-20, and with it the match.
+    t.press(CtrlA, 20);
+    t.press(CtrlB, 20);
+    t.press(CtrlA, 2);
+    t.press(CtrlJ);
+    QCOMPARE(t.m().game, 4);
+    QCOMPARE(t.shown(t.b().J1), QStringLiteral("2"));
+    QVERIFY(t.b().pnl_end->isVisible());
+    QVERIFY(t.b().A[3]->isVisible());
+    t.press(CtrlA);
+    t.press(CtrlB);
+    QCOMPARE(t.m().pointsA + t.m().pointsB, 0);
+    t.press(CtrlJ); // nothing left to close
+    QCOMPARE(t.m().game, 4);
+}
+
+void TestTfrmmain::nextGameBeforeTheEndDoesNothing()
+{
+    Board1366 t;
+    t.press(CtrlA, 20);
+    t.press(CtrlB, 20);
+    t.press(CtrlA);
+    const int kindBefore = t.window.pauseKind();
+    t.press(CtrlJ);
+    QCOMPARE(t.m().game, 1);
+    QCOMPARE(t.m().pointsB, 20);
+    QCOMPARE(t.shown(t.b().S1), QStringLiteral("21"));
+    QVERIFY(!t.b().A[1]->isVisible());
+    QCOMPARE(t.window.pauseKind(), kindBefore); // no interval asked for
+}
+
+void TestTfrmmain::pointsRefusedWhileACountdownRuns()
+{
+    Board1366 t;
+    bool running = true;
+    t.window.setCountdownProbe([&running] { return running; });
+    t.press(CtrlA);
+    t.press(CtrlB);
+    QCOMPARE(t.m().pointsA + t.m().pointsB, 0);
+    running = false;
+    t.press(CtrlA, 2);
+    running = true;
+    t.press(CtrlShiftA); // taking back is never guarded
+    QCOMPARE(t.m().pointsA, 1);
+    QCOMPARE(t.shown(t.b().S1), QStringLiteral("1"));
+}
+
+void TestTfrmmain::scoringAsksForBreaksWithALentTag()
+{
+    Board1366 t;
+    QAction* tech = t.action("Action_TechPause");
+    QAction* rest = t.action("Action_rest");
+    QList<int> tagsSeen;
+    connect(tech, &QAction::changed, this, [&] { tagsSeen << Tag(tech); });
+    t.press(CtrlA, 10);
+    t.press(CtrlB, 10);
+    QCOMPARE(t.window.pauseKind(), 0);
+    t.press(CtrlA); // first to 11
+    QCOMPARE(t.window.pauseKind(), 4);
+    QCOMPARE(Tag(tech), 0);
+    t.press(CtrlB, 11); // B's 11 comes second: no new break asked for
+    QCOMPARE(Tag(rest), 0);
+    t.press(CtrlA, 10);
+    t.press(CtrlJ);
+    QCOMPARE(t.window.pauseKind(), 3);
+    QCOMPARE(Tag(rest), 0);
+    // The operator's own use carries no kind.
+    tech->trigger();
+    QCOMPARE(t.window.pauseKind(), 0);
+}
+
+void TestTfrmmain::pauseCommandsWaitForTheFirstReset()
+{
+    Board1366 t;
+    QAction* pause1 = t.action("Action_pause1");
+    QSignalSpy fired(pause1, &QAction::triggered);
+    t.press({Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier});
+    QCOMPARE(fired.count(), 0);
+    QVERIFY(!t.entry("n_pause1")->isEnabled());
+    t.window.n_resetClick();
+    QVERIFY(pause1->isEnabled());
+    QVERIFY(t.action("Action_pause2")->isEnabled());
+    QVERIFY(!t.entry("n_pause1")->isVisible());
+    t.press({Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier});
+    QCOMPARE(fired.count(), 1);
+    QCOMPARE(t.window.pauseKind(), 1);
+    t.window.n_resetClick(); // a second reset binds nothing twice
+    t.press({Qt::Key_T, Qt::ControlModifier | Qt::AltModifier});
+    QCOMPARE(t.window.pauseKind(), 2);
+}
+
+void TestTfrmmain::resetAllAsksFirst()
+{
+    Board1366 t;
+    t.press(CtrlA, 21);
+    t.press(CtrlJ);
+    t.press(CtrlB, 3);
+    t.platform.answerYes = false;
+    t.window.n_resetClick();
+    QCOMPARE(t.platform.questions, QStringList{QStringLiteral("警告|将全部成绩复位?")});
+    QCOMPARE(t.m().game, 2);
+    QCOMPARE(t.m().pointsB, 3);
+
+    t.platform.answerYes = true;
+    t.entry("n_reset")->trigger();
+    QCOMPARE(t.m().game, 1);
+    QCOMPARE(t.m().pointsB, 0);
+    QCOMPARE(t.m().gameScoreA[1], 0);
+    QCOMPARE(t.m().gamesWonA, 0);
+    QCOMPARE(t.shown(t.b().S2), QStringLiteral("0"));
+    QCOMPARE(t.shown(t.b().J1), QStringLiteral("0"));
+    QVERIFY(!t.b().A[1]->isVisible());
+    QCOMPARE(t.shown(t.b().A[1]), QString());
+    QCOMPARE(t.m().server, Side::A);
+    QVERIFY(t.b().Light1->isVisible());
+}
+
+void TestTfrmmain::aboutHelpAndExit()
+{
+    QTemporaryDir folder;
+    FakePlatform platform(QSize(1366, 768), folder.path());
+    Tfrmmain window(platform);
+    window.show();
+    auto entry = [&window](const char* name) {
+        return window.popupMenu()->findChild<QAction*>(QString::fromLatin1(name));
+    };
+
+    entry("N_About")->trigger();
+    QCOMPARE(platform.abouts, QStringList{QStringLiteral("Shuttlemark Ver 0.7")});
+
+    entry("N_help")->trigger();
+    QVERIFY(platform.openedDocuments.isEmpty());
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].title, QStringLiteral("提示"));
+    QCOMPARE(platform.messages[0].text, QStringLiteral("帮助文件不存在！"));
+    QCOMPARE(platform.messages[0].icon, MessageIcon::Warning);
+
+    QFile help(folder.filePath(QStringLiteral("帮助.pdf")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    entry("N_help")->trigger();
+    QCOMPARE(platform.openedDocuments.size(), 1);
+    QCOMPARE(QFileInfo(platform.openedDocuments[0]).canonicalFilePath(), QFileInfo(help).canonicalFilePath());
+
+    entry("N_close")->trigger();
+    QVERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(TestTfrmmain)
+#include "tst_tfrmmain.moc"

@@ -1,0 +1,28 @@
+#include "tests/support/fakeplatform.h"
+
+#include <QDir>
+
+FakePlatform::FakePlatform(QSize screenSize, QString programFolder)
+    : screen(screenSize)
+    , programFile((programFolder.isEmpty() ? QDir::tempPath() : programFolder) + QStringLiteral("/qsoru"))
+{
+}
+
+void FakePlatform::showMessage(QWidget*, const QString& title, const QString& text, MessageIcon icon)
+{
+    messages.append({title, text, icon});
+}
+
+bool FakePlatform::askYesNo(QWidget*, const QString& title, const QString& text)
+{
+    questions << title + QLatin1Char('|') + text;
+    return answerYes;
+}
+
+QStringList FakePlatform::messageTexts() const
+{
+    QStringList texts;
+    for (const Message& m : messages)
+        texts << m.text;
+    return texts;
+}

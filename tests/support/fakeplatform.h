@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QStringList>
+
+#include "scoreboard/shell/platform.h"
+
+// Stands in for the desktop: a chosen screen, a chosen program folder,
+// message boxes that record their text and answer as told.
+class FakePlatform : public Platform {
+public:
+    explicit FakePlatform(QSize screen = QSize(1366, 768), QString programFolder = QString());
+
+    QSize screen;
+    QString programFile;
+    bool answerYes = true;
+
+    struct Message {
+        QString title;
+        QString text;
+        MessageIcon icon;
+    };
+    QList<Message> messages;
+    QStringList questions;
+    QStringList abouts;
+    QStringList errors;
+    QStringList openedDocuments;
+
+    QSize screenSize() const override { return screen; }
+    QString programFilePath() const override { return programFile; }
+    void showMessage(QWidget*, const QString& title, const QString& text, MessageIcon icon) override;
+    bool askYesNo(QWidget*, const QString& title, const QString& text) override;
+    void showAbout(QWidget*, const QString& text) override { abouts << text; }
+    void showError(QWidget*, const QString& text) override { errors << text; }
+    void openDocument(const QString& path) override { openedDocuments << path; }
+
+    QStringList messageTexts() const;
+};

@@ -1,0 +1,106 @@
+// Renders the scoreboard window in a chosen state to a PNG, without a display:
+//
+//   board_snapshot OUT.png [WIDTH] [SCRIPT]
+//
+// WIDTH is 1024 or 1366 (the layout is chosen from a screen of WIDTH x 768).
+// SCRIPT plays commands through the window's own actions, each letter
+// optionally preceded by a count: a/b point to A/B, A/B point off A/B,
+// f switch serve, j next game, r reset all. "21a15bj5a3b" is game 2 at 5-3.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include "scoreboard/display/boardfonts.h"
+#include "scoreboard/shell/qtplatform.h"
+#include "scoreboard/shell/tfrmmain.h"
+
+namespace {
+
+// The real desktop, but with the chosen screen and no modal boxes waiting.
+class SnapshotPlatform : public QtPlatform {
+public:
+    explicit SnapshotPlatform(QSize screen)
+        : m_screen(screen)
+    {
+    }
+    QSize screenSize() const override { return m_screen; }
+    void showMessage(QWidget*, const QString& title, const QString& text, MessageIcon) override
+    {
+        QTextStream(stderr) << title << ": " << text << '\n';
+    }
+    bool askYesNo(QWidget*, const QString&, const QString&) override { return true; }
+    void showError(QWidget*, const QString& text) override { QTextStream(stderr) << text << '\n'; }
+
+private:
+    QSize m_screen;
+};
+
+const char* commandFor(QChar c)
+{
+    switch (c.unicode()) {
+    case 'a': return "Act_A_inc";
+    case 'b': return "Act_B_inc";
+    case 'A': return "Act_A_dec";
+    case 'B': return "Act_B_dec";
+    case 'f': return "Action_fqq";
+    case 'j': return "Action_NextJu";
+    }
+    return nullptr;
+}
+
+bool play(Tfrmmain& window, const QString& script)
+{
+    int count = 0;
+    for (QChar c : script) {
+        if (c.isDigit()) {
+            count = count * 10 + c.digitValue();
+            continue;
+        }
+        const int times = count > 0 ? count : 1;
+        count = 0;
+        if (c == QLatin1Char('r')) {
+            window.n_resetClick();
+            continue;
+        }
+        const char* name = commandFor(c);
+        if (!name) {
+            if (!c.isSpace()) {
+                QTextStream(stderr) << "unknown command letter: " << c << '\n';
+                return false;
+            }
+            continue;
+        }
+        QAction* action = window.findChild<QAction*>(QString::fromLatin1(name));
+        for (int i = 0; i < times; ++i)
+            action->trigger();
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Shuttlemark"));
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: board_snapshot OUT.png [1024|1366] [SCRIPT]\n";
+        return 2;
+    }
+    installFontSubstitutions();
+    const int width = args.size() > 2 ? args.at(2).toInt() : 1366;
+    SnapshotPlatform platform(QSize(width, 768));
+    Tfrmmain window(platform);
+    window.show();
+    if (args.size() > 3 && !play(window, args.at(3)))
+        return 2;
+    QApplication::processEvents();
+    if (!window.grab().save(args.at(1))) {
+        QTextStream(stderr) << "cannot write " << args.at(1) << '\n';
+        return 1;
+    }
+    return 0;
+}
