@@ -62,4 +62,4 @@ void sizeAndCentreBottomRow(Board& board, const BoardSettings& settings, int win
                             int matchFormat);
 
 // A stored font on a widget: points become pixels as on a 96 dpi desktop.
-QFont fontFromSpec(const FontSpec& spec);
+QFont fontFromSpec(const FontSpec& stored);
