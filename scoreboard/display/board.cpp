@@ -1,6 +1,7 @@
 #include "scoreboard/display/board.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "scoreboard/display/boardfonts.h"
@@ -10,6 +11,7 @@
 #include "scoreboard/display/roundedpanel.h"
 #include "scoreboard/display/servelight.h"
 #include "scoreboard/match/matchrules.h"
+#include "scoreboard/timing/tqstimerlbl.h"
 
 namespace {
 
@@ -88,10 +90,30 @@ void buildTopAndMiddle(Board& b, QWidget* w)
     }
 }
 
+// The countdown fills its panel in both layouts; the break's letter stands
+// above it at the panel's left edge.
+void buildCountdown(Board& b)
+{
+    auto* fill = new QVBoxLayout(b.Panel_Timer);
+    fill->setContentsMargins(0, 0, 0, 0);
+    b.timer = new tQsTimerlbl(b.Panel_Timer);
+    b.timer->setObjectName(QStringLiteral("timer"));
+    b.timer->setFont(pixelFont(QString::fromLatin1(MsSansSerif), 333));
+    b.timer->setStandMin(1);
+    b.timer->setStandSec(0);
+    b.timer->setAlarmMin(0);
+    b.timer->setAlarmSec(0);
+    b.timer->setStandColor(Qt::red);
+    b.timer->setAlarmColor(Qt::red);
+    b.timer->setTimeupColor(Qt::red);
+    fill->addWidget(b.timer);
+}
+
 void buildOverlays(Board& b, QWidget* w)
 {
     b.Panel_Timer = panel(w, "Panel_Timer", {2, 145, 1019, 616});
     b.Panel_Timer->hide();
+    buildCountdown(b);
     b.lbl_rest = label(b.Panel_Timer, "lbl_rest", {6, 300, 57, 72}, 80, true);
     b.lbl_rest->setTextColor(Qt::yellow);
     b.lbl_rest->hide();

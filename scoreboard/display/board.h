@@ -13,6 +13,7 @@ class QWidget;
 class RaisedFrame;
 class RoundedPanel;
 class ServeLight;
+class tQsTimerlbl;
 
 // Every element of the scoreboard window, created at its place in the
 // 1024-wide design and named for what it shows; the window owns them.
@@ -47,6 +48,7 @@ struct Board {
     BoardLabel* lbl_T2 = nullptr;
 
     QWidget* Panel_Timer = nullptr;
+    tQsTimerlbl* timer = nullptr;
     BoardLabel* lbl_rest = nullptr;
     BoardLabel* pnl_end = nullptr;
 

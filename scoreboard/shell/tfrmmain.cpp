@@ -9,8 +9,10 @@
 
 #include "scoreboard/display/boardfonts.h"
 #include "scoreboard/display/boardlabel.h"
-#include "scoreboard/display/boardsettings.h"
+#include "scoreboard/display/boardappearance.h"
+#include "scoreboard/match/matchstore.h"
 #include "scoreboard/settings/programfolder.h"
+#include "scoreboard/settings/settingsfile.h"
 #include "scoreboard/shell/actiontag.h"
 #include "scoreboard/shell/platform.h"
 #include "scoreboard/shell/popupmenu.h"
@@ -76,6 +78,8 @@ Tfrmmain::Tfrmmain(Platform& platform, QWidget* parent)
     FormCreate();
 }
 
+Tfrmmain::~Tfrmmain() = default;
+
 void Tfrmmain::FormCreate()
 {
     const QSize screen = m_platform.screenSize();
@@ -83,6 +87,7 @@ void Tfrmmain::FormCreate()
     ProgramFolder = GetProgramFolder(m_platform.programFilePath());
     const int width = layoutWidthFor(screen);
     setGeometry(0, 0, width, Board::Height);
+    m_settings = std::make_unique<SettingsFile>(ProgramFolder + QStringLiteral("oru.ini"));
     m_engine.state().game = ReadStoredGame();
     if (width == Board::WideWidth)
         m_board.applyWideLayout(width);
@@ -106,11 +111,11 @@ void Tfrmmain::adviseOnScreenSize(const QSize& screen)
     m_platform.showMessage(nullptr, QCoreApplication::applicationName(), advice, MessageIcon::None);
 }
 
-// The stored game number arrives with the settings file; until then every
-// start is a fresh match.
 int Tfrmmain::ReadStoredGame()
 {
-    return 1;
+    const int stored = MatchStore::readGame(*m_settings);
+    m_storedMatchRejected = !StoredGameInRange(stored, DefaultMatchFormat);
+    return m_storedMatchRejected ? 1 : stored;
 }
 
 void Tfrmmain::createActions()
@@ -261,14 +266,15 @@ void Tfrmmain::ResetMatch()
     bindPauseCommands();
 }
 
-// The running match reaches the settings file with the settings library;
-// until then a closed game lives only as long as the process.
 void Tfrmmain::SaveMatch()
 {
+    MatchStore::save(*m_settings, matchState());
 }
 
 void Tfrmmain::LoadMatch()
 {
+    if (!m_storedMatchRejected)
+        MatchStore::load(*m_settings, m_engine.state());
     ShowGameNumbers();
     RefreshScoreboard();
 }
@@ -286,11 +292,9 @@ void Tfrmmain::ApplySettings()
     sizeAndCentreBottomRow(m_board, settings, width(), m_engine.matchFormat());
 }
 
-// The board's settings come from the settings file once it is read at
-// start-up; until then the board shows its own defaults.
 BoardSettings Tfrmmain::ReadBoardSettings() const
 {
-    return ScoreboardDefaults();
+    return LoadBoardSettings(*m_settings);
 }
 
 // ---- breaks ----------------------------------------------------------------

@@ -2,12 +2,14 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "scoreboard/display/board.h"
-#include "scoreboard/display/boardsettings.h"
+#include "scoreboard/display/boardappearance.h"
 #include "scoreboard/match/matchengine.h"
 
 class Platform;
+class SettingsFile;
 class QAction;
 class QMenu;
 
@@ -18,10 +20,12 @@ class Tfrmmain : public QWidget {
     Q_OBJECT
 public:
     explicit Tfrmmain(Platform& platform, QWidget* parent = nullptr);
+    ~Tfrmmain() override;
 
     const MatchState& matchState() const { return m_engine.state(); }
     const MatchEngine& engine() const { return m_engine; }
     const Board& board() const { return m_board; }
+    SettingsFile& settings() const { return *m_settings; }
     QMenu* popupMenu() const { return PopupMenu1; }
     QString programFolder() const { return ProgramFolder; }
     int pauseKind() const { return PauseKind; }
@@ -80,6 +84,9 @@ private:
     Board m_board;
     QMenu* PopupMenu1 = nullptr;
     QString ProgramFolder;
+    std::unique_ptr<SettingsFile> m_settings;
+    // A stored game number no match can have: the stored match is not taken.
+    bool m_storedMatchRejected = false;
     int PauseKind = 0;
     bool m_pauseCommandsBound = false;
     std::function<bool()> m_countdownProbe;

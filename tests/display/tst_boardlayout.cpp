@@ -4,7 +4,7 @@
 #include "scoreboard/display/board.h"
 #include "scoreboard/display/boardfonts.h"
 #include "scoreboard/display/boardlabel.h"
-#include "scoreboard/display/boardsettings.h"
+#include "scoreboard/display/boardappearance.h"
 #include "scoreboard/display/gradientseparator.h"
 #include "scoreboard/display/servelight.h"
 #include "scoreboard/shell/tfrmmain.h"

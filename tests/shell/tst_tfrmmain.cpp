@@ -128,7 +128,7 @@ void TestTfrmmain::startsFresh()
                             static_cast<QWidget*>(t.b().lbl_T1), static_cast<QWidget*>(t.b().lbl_T2)})
         QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
     QCOMPARE(t.b().pnl_end->text(), QStringLiteral("比赛结束"));
-    QCOMPARE(t.window.programFolder(), QDir::tempPath() + QLatin1Char('/'));
+    QCOMPARE(t.window.programFolder(), t.platform.ownFolder.path() + QLatin1Char('/'));
 }
 
 void TestTfrmmain::commandTable()

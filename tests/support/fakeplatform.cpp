@@ -4,7 +4,7 @@
 
 FakePlatform::FakePlatform(QSize screenSize, QString programFolder)
     : screen(screenSize)
-    , programFile((programFolder.isEmpty() ? QDir::tempPath() : programFolder) + QStringLiteral("/qsoru"))
+    , programFile((programFolder.isEmpty() ? ownFolder.path() : programFolder) + QStringLiteral("/qsoru"))
 {
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "scoreboard/shell/platform.h"
 
-// Stands in for the desktop: a chosen screen, a chosen program folder,
-// message boxes that record their text and answer as told.
+// Stands in for the desktop: a chosen screen, a program folder of its own
+// (a fresh empty one unless given), message boxes that record their text and
+// answer as told.
 class FakePlatform : public Platform {
 public:
     explicit FakePlatform(QSize screen = QSize(1366, 768), QString programFolder = QString());
 
+    QTemporaryDir ownFolder;
     QSize screen;
     QString programFile;
     bool answerYes = true;

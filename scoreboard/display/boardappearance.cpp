@@ -1,4 +1,4 @@
-#include "scoreboard/display/boardsettings.h"
+#include "scoreboard/display/boardappearance.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,17 +10,10 @@
 #include "scoreboard/display/roundedpanel.h"
 #include "scoreboard/display/servelight.h"
 #include "scoreboard/display/storedcolor.h"
+#include "scoreboard/timing/tqstimerlbl.h"
 #include "scoreboard/settings/programfolder.h"
 
 namespace {
-
-constexpr qint32 Black = 0;
-constexpr qint32 Red = 0x0000FF;
-constexpr qint32 Lime = 0x00FF00;
-constexpr qint32 Green = 0x008000;
-constexpr qint32 Yellow = 0x00FFFF;
-constexpr qint32 White = 0xFFFFFF;
-constexpr qint32 HotLight = qint32(0xFF00001A);
 
 QString text(const QByteArray& bytes)
 {
@@ -126,6 +119,11 @@ void applyColours(Board& b, const BoardSettings& s)
         b.Light1->setTones(bright, dark);
         b.Light2->setTones(bright, dark);
     }
+    // One colour from start to end: the countdown has no alarm phase here.
+    b.timer->setFontColor(colorFromStored(s.colorPause));
+    b.timer->setTimeupColor(b.timer->fontColor());
+    b.timer->setAlarmColor(b.timer->fontColor());
+    b.timer->setStandColor(b.timer->fontColor());
     b.lbl_T1->setTextColor(colorFromStored(s.colorT));
     b.lbl_T2->setTextColor(b.lbl_T1->textColor());
     b.G_1->setTextColor(colorFromStored(s.colorGameColorB));
@@ -215,33 +213,6 @@ void CentreBottomGroup(Board& b, const BoardSettings& s, int W, int matchFormat)
 }
 
 } // namespace
-
-BoardSettings ScoreboardDefaults()
-{
-    BoardSettings s;
-    s.title = "标  题";
-    s.term1 = "参赛队1";
-    s.term2 = "参赛队2";
-    s.name1 = "姓名1";
-    s.name2 = "姓名2";
-    s.imageW = 228;
-    s.showMode = 0;
-    s.firstServeA = true;
-    s.color = Black;
-    s.colorGame = Yellow;
-    s.colorScore = Lime;
-    s.colorWin = Green;
-    s.colorFqq = 4;
-    s.colorGameNo = White;
-    s.colorGameScore = White;
-    s.colorGameColorB = Black;
-    s.colorGameBackB = White;
-    s.colorSeparator1 = HotLight;
-    s.colorPause = Red;
-    s.colorT = Yellow;
-    s.titleFont.size = 12;
-    return s;
-}
 
 QFont fontFromSpec(const FontSpec& stored)
 {

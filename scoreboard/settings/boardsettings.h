@@ -1,13 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFont>
-#include <QString>
-#include <functional>
 
 #include "scoreboard/settings/fontspec.h"
 
-struct Board;
+class SettingsFile;
 
 // Everything the board shows that is a setting rather than the match. Texts
 // are the bytes of the settings file (local encoding); colours are stored
@@ -47,19 +44,6 @@ struct BoardSettings {
 // What the board shows when the settings file says nothing.
 BoardSettings ScoreboardDefaults();
 
-using MessageSink = std::function<void(const QString&)>;
-
-// Puts texts, logos, colours and fonts on the board, in the order the board
-// has always applied them. A logo that fails to load is reported through
-// showMessage and the rest is still applied.
-void applyBoardSettings(Board& board, const BoardSettings& settings, int windowWidth,
-                        const QString& programFolder, const MessageSink& showMessage);
-
-// Sizes the small logos and name boxes, mirrors the right player name, and
-// centres the bottom group on the window. Works from the places the elements
-// have now, so a second run with the same settings moves nothing.
-void sizeAndCentreBottomRow(Board& board, const BoardSettings& settings, int windowWidth,
-                            int matchFormat);
-
-// A stored font on a widget: points become pixels as on a 96 dpi desktop.
-QFont fontFromSpec(const FontSpec& stored);
+// The board's settings from the file, each missing key taking the board's
+// own default.
+BoardSettings LoadBoardSettings(const SettingsFile& file);

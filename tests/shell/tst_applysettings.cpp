@@ -1,0 +1,227 @@
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QtTest>
+
+#include "scoreboard/display/boardlabel.h"
+#include "scoreboard/display/gradientseparator.h"
+#include "scoreboard/display/roundedpanel.h"
+#include "scoreboard/display/servelight.h"
+#include "scoreboard/settings/boardsettings.h"
+#include "scoreboard/settings/settingsfile.h"
+#include "scoreboard/shell/tfrmmain.h"
+#include "scoreboard/timing/tqstimerlbl.h"
+#include "tests/support/fakeplatform.h"
+#include "tests/support/programfolder.h"
+
+namespace {
+
+struct Run {
+    explicit Run(const TestProgramFolder& folder, QSize screen = QSize(1366, 768))
+        : platform(screen, folder.dir.path())
+        , window(platform)
+    {
+    }
+    const Board& b() const { return window.board(); }
+    FakePlatform platform;
+    Tfrmmain window;
+};
+
+void writePicture(const QString& path, const char* format)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(path, format));
+}
+
+} // namespace
+
+class TestApplySettings : public QObject {
+    Q_OBJECT
+private slots:
+    void textsColoursAndFontsFromTheFile();
+    void showModeOtherThanZeroShowsLogos_data();
+    void showModeOtherThanZeroShowsLogos();
+    void logosLoadByExtension();
+    void logoSizes();
+    void nameBoxesFitTheLongerName();
+    void firstServeFollowsTheGameParity();
+    void starterFileIsReadable();
+};
+
+void TestApplySettings::textsColoursAndFontsFromTheFile()
+{
+    TestProgramFolder folder;
+    folder.writeIni("[SYS]\nTitle=  \"全国锦标赛\"  \nTerm1=北京\nTerm2=上海\nname1=李\nname2=王五\n"
+                    "MatchName=男单决赛\nCOLOR=$FF\nCOLOR_score=0xff0000\nCOLOR_Win=junk\n"
+                    "COLOR_Pause=65280\nCOLOR_T=16777215\nCOLOR_FQQ=1\nCOLOR_GameBack_B=0\n"
+                    "[Font]\nTitle_FontName=楷体\nTitle_FontColor=65535\nTitle_FontStyle=[fsBold,fsItalic]\n"
+                    "Person1_FontSize=30\npnl_end_FontColor=255\n");
+    Run run(folder);
+    const Board& b = run.b();
+    QCOMPARE(b.lbl_title->text(), QStringLiteral("全国锦标赛"));
+    QCOMPARE(b.Term1->text(), QStringLiteral("北京"));
+    QCOMPARE(b.Term2->text(), QStringLiteral("上海"));
+    QCOMPARE(b.Person1->text(), QStringLiteral("李"));
+    QCOMPARE(b.Person2->text(), QStringLiteral("王五"));
+    QCOMPARE(b.xm_1->text(), QStringLiteral("李"));
+    QCOMPARE(b.lbl_MatchName->text(), QStringLiteral("男单决赛"));
+    const QColor red(255, 0, 0);
+    QCOMPARE(run.window.palette().color(QPalette::Window), red);
+    QCOMPARE(b.Panel_bottom->palette().color(QPalette::Window), red);
+    QCOMPARE(b.Panel_Timer->palette().color(QPalette::Window), red);
+    QCOMPARE(b.pnl_end->backgroundColor(), red);
+    QCOMPARE(b.Separator->baseColor(), red);
+    QCOMPARE(b.S2->textColor(), QColor(0, 0, 255));
+    QCOMPARE(b.winnerColor, QColor(0, 128, 0)); // a word reads as the default
+    QCOMPARE(b.timer->fontColor(), QColor(0, 255, 0));
+    QCOMPARE(b.timer->StandColor(), QColor(0, 255, 0));
+    QCOMPARE(b.timer->TimeupColor(), QColor(0, 255, 0));
+    QCOMPARE(b.lbl_T2->textColor(), QColor(255, 255, 255));
+    QCOMPARE(b.Light2->brightTone(), QColor(0, 0, 255));
+    QCOMPARE(b.G_2->backgroundColor(), QColor(0, 0, 0));
+    QCOMPARE(b.lbl_title->font().family(), QStringLiteral("楷体"));
+    QVERIFY(b.lbl_title->font().bold() && b.lbl_title->font().italic());
+    QCOMPARE(b.lbl_title->font().pixelSize(), 16); // the title's own 12 pt default
+    QCOMPARE(b.lbl_title->textColor(), QColor(255, 255, 0));
+    QCOMPARE(b.Person2->font().pixelSize(), 40); // 30 pt, copied from Person1
+    QCOMPARE(b.Term2->font().pixelSize(), 12);   // 9 pt default
+    QCOMPARE(b.pnl_end->textColor(), QColor(255, 0, 0));
+    QCOMPARE(b.pnl_end->text(), QStringLiteral("比赛结束"));
+    QVERIFY(run.platform.messages.isEmpty());
+}
+
+void TestApplySettings::showModeOtherThanZeroShowsLogos_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::newRow("1") << QByteArray("1");
+    QTest::newRow("-1") << QByteArray("-1");
+}
+
+void TestApplySettings::showModeOtherThanZeroShowsLogos()
+{
+    QFETCH(QByteArray, mode);
+    TestProgramFolder folder;
+    folder.writeIni("[SYS]\nShowMode=" + mode + "\nTerm1=队\n");
+    Run run(folder);
+    QCOMPARE(run.b().Term1->text(), QStringLiteral("姓名1"));
+    QCOMPARE(run.b().Term2->text(), QStringLiteral("姓名2"));
+    QVERIFY(run.b().Person1->isHidden() && run.b().Person2->isHidden());
+    QVERIFY(!run.b().Img1->isHidden() && !run.b().Img2->isHidden());
+}
+
+void TestApplySettings::logosLoadByExtension()
+{
+    TestProgramFolder folder;
+    writePicture(folder.path(QStringLiteral("a.png")), "PNG");
+    writePicture(folder.path(QStringLiteral("b.jpeg")), "JPEG");
+    writePicture(folder.path(QStringLiteral("c.gif.bmp")), "BMP");
+    QFile::copy(folder.path(QStringLiteral("a.png")), folder.path(QStringLiteral("d.gif")));
+    QFile::copy(folder.path(QStringLiteral("a.png")), folder.path(QStringLiteral("e.jpg"))); // PNG bytes, JPEG name
+
+    struct Case {
+        QByteArray logo1;
+        QByteArray logo2;
+        bool shown1;
+        bool shown2;
+        QString message;
+    };
+    const QString dir = folder.dir.path();
+    const QList<Case> cases{
+        {"a.png", (dir + "/b.jpeg").toLocal8Bit(), true, true, {}},
+        {"c.gif.bmp", "missing.png", true, false, {}},
+        {"", "nofolder/a.png", false, false, {}}, // a folder part is used as it stands
+        {"d.gif", "a.png", false, true,
+         QStringLiteral("加载队标1图片失败。错误信息为：UnsupportedPictureTypeUnknown picture file extension (.gif)")},
+        {"a.png", "e.jpg", true, false, QStringLiteral("加载队标2图片失败。错误信息为：PictureReadError")},
+    };
+    for (const Case& c : cases) {
+        folder.writeIni("[SYS]\nlogo1=" + c.logo1 + "\nlogo2=" + c.logo2 + "\n");
+        Run run(folder);
+        const Board& b = run.b();
+        QCOMPARE(!b.Img1->pixmap().isNull(), c.shown1);
+        QCOMPARE(!b.Img_Bottom1->pixmap().isNull(), c.shown1);
+        QCOMPARE(!b.Img2->pixmap().isNull(), c.shown2);
+        QCOMPARE(!b.Img_Bottom2->pixmap().isNull(), c.shown2);
+        const QStringList texts = run.platform.messageTexts();
+        if (c.message.isEmpty()) {
+            QCOMPARE(texts, QStringList());
+        } else {
+            QCOMPARE(texts.size(), 1);
+            QVERIFY2(texts[0].startsWith(c.message), qPrintable(texts[0]));
+        }
+    }
+}
+
+void TestApplySettings::logoSizes()
+{
+    TestProgramFolder folder;
+    folder.writeIni("[SYS]\nimage_W=300\n");
+    Run run(folder);
+    const Board& b = run.b();
+    QCOMPARE(b.Img1->width(), 300);
+    QCOMPARE(b.Img2->width(), 300);
+    QCOMPARE(b.Img2->x(), 1366 - 17 - 300);
+    QCOMPARE(b.Img_Bottom1->width(), 26 * 300 / 140);
+    QCOMPARE(b.Img_Bottom2->width(), 26 * 300 / 140);
+}
+
+void TestApplySettings::nameBoxesFitTheLongerName()
+{
+    TestProgramFolder folder;
+    folder.writeIni("[SYS]\nname1=李\nname2=王五\n");
+    Run run(folder);
+    const int longer = run.b().xm_1->width();
+    QCOMPARE(run.b().xm_2->width(), longer);
+    QCOMPARE(run.b().lbl_test->text(), QStringLiteral("  王五  "));
+
+    folder.writeIni("[SYS]\nname1=王五\nname2=李\n");
+    Run swapped(folder);
+    QCOMPARE(swapped.b().xm_1->width(), longer);
+    QCOMPARE(swapped.b().xm_2->width(), longer);
+
+    folder.writeIni("[SYS]\nname1=AB\nname2=CD\n"); // equal lengths: sized for name2
+    Run equal(folder);
+    QCOMPARE(equal.b().lbl_test->text(), QStringLiteral("  CD  "));
+}
+
+void TestApplySettings::firstServeFollowsTheGameParity()
+{
+    struct Case {
+        QByteArray fqq;
+        int game;
+        bool aServes;
+    };
+    for (const Case& c : {Case{"1", 1, true}, Case{"1", 2, false}, Case{"0", 1, false}, Case{"0", 2, true},
+                          Case{"2", 3, true}}) {
+        TestProgramFolder folder;
+        folder.writeIni("[SYS]\nFQQat1=" + c.fqq + "\nGame=" + QByteArray::number(c.game) + "\n");
+        Run run(folder);
+        QCOMPARE(run.b().Light1->isHidden(), !c.aServes);
+        QCOMPARE(run.b().Light2->isHidden(), c.aServes);
+    }
+    // Applying the settings again mid-game puts the serve back where parity says.
+    TestProgramFolder folder;
+    folder.writeIni("[SYS]\nGame=2\n");
+    Run run(folder);
+    run.window.findChild<QAction*>(QStringLiteral("Act_A_inc"))->trigger();
+    QVERIFY(!run.b().Light1->isHidden());
+    run.window.N_setClick();
+    QVERIFY(run.b().Light1->isHidden());
+    QVERIFY(!run.b().Light2->isHidden());
+}
+
+void TestApplySettings::starterFileIsReadable()
+{
+    const SettingsFile starter(QStringLiteral(SHUTTLEMARK_SOURCE_DIR "/data/oru.ini"));
+    const BoardSettings s = LoadBoardSettings(starter);
+    QCOMPARE(s.title, QByteArray("羽毛球比赛"));
+    // Every text must stand out from the background, or nobody can read it.
+    for (const FontSpec& font : {s.titleFont, s.term1Font, s.person1Font, s.pnlEndFont}) {
+        QVERIFY(font.color != s.color);
+        QVERIFY(font.size >= 30);
+    }
+}
+
+QTEST_MAIN(TestApplySettings)
+#include "tst_applysettings.moc"
