@@ -26,4 +26,6 @@ public:
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // Hands a document to the desktop's default application and returns at once.
     virtual void openDocument(const QString& path) = 0;
+    // Starts playing a WAV file and returns at once; nothing waits for its end.
+    virtual void playSound(const QString& path) = 0;
 };

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSoundEffect>
 #include <QUrl>
 
 namespace {
@@ -21,6 +22,10 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 }
 
 } // namespace
+
+QtPlatform::QtPlatform() = default;
+
+QtPlatform::~QtPlatform() = default;
 
 QSize QtPlatform::screenSize() const
 {
@@ -60,4 +65,15 @@ void QtPlatform::showError(QWidget* parent, const QString& text)
 void QtPlatform::openDocument(const QString& path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtPlatform::playSound(const QString& path)
+{
+    if (!m_sound)
+        m_sound = std::make_unique<QSoundEffect>();
+    const QUrl source = QUrl::fromLocalFile(path);
+    if (m_sound->source() != source)
+        m_sound->setSource(source);
+    m_sound->stop();
+    m_sound->play();
 }

@@ -2,8 +2,15 @@
 
 #include "scoreboard/shell/platform.h"
 
+#include <memory>
+
+class QSoundEffect;
+
 class QtPlatform : public Platform {
 public:
+    QtPlatform();
+    ~QtPlatform() override;
+
     QSize screenSize() const override;
     QString programFilePath() const override;
     void showMessage(QWidget* parent, const QString& title, const QString& text,
@@ -12,4 +19,9 @@ public:
     void showAbout(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     void openDocument(const QString& path) override;
+    void playSound(const QString& path) override;
+
+private:
+    // One effect for the whole run: a new break's sound replaces the last.
+    std::unique_ptr<QSoundEffect> m_sound;
 };

@@ -16,6 +16,7 @@
 #include "scoreboard/shell/actiontag.h"
 #include "scoreboard/shell/platform.h"
 #include "scoreboard/shell/popupmenu.h"
+#include "scoreboard/timing/tqstimerlbl.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ const CommandRow Commands[] = {
 
 const char* const AboutText = "Shuttlemark Ver 0.7";
 const char* const HelpFileName = "帮助.pdf";
+const char* const BreakEndSound = "暂停结束.wav";
 
 QList<QKeySequence> shortcutsOf(const CommandRow& row)
 {
@@ -75,6 +77,7 @@ Tfrmmain::Tfrmmain(Platform& platform, QWidget* parent)
     setAutoFillBackground(true);
     m_board = Board::build(this);
     createActions();
+    connect(m_board.timer, &tQsTimerlbl::OnTimeup, this, [this] { timerTimeup(); });
     FormCreate();
 }
 
@@ -324,28 +327,43 @@ void Tfrmmain::startBreakFrom(QAction* pauseCommand, int kind)
 
 void Tfrmmain::Action_pause1Execute(QAction* sender)
 {
-    if (CountdownRunning()) {
+    if (m_board.timer->Status() != qsWait) {
         timerTimeup();
         return;
     }
     PauseKind = Tag(sender);
-    if (PauseKind == 3 || PauseKind == 4)
-        showBreak(PauseKind);
+    if (PauseKind == 3)
+        showBreak(QStringLiteral("R"), IntervalSeconds);
+    else if (PauseKind == 4)
+        showBreak(QStringLiteral("T"), TechTimeoutSeconds);
 }
 
-// The countdown panel and its label arrive with the timing library; until
-// then a break is asked for and nothing runs.
-void Tfrmmain::showBreak(int)
+void Tfrmmain::showBreak(const QString& letter, int seconds)
 {
+    m_board.lbl_rest->show();
+    m_board.lbl_rest->setText(letter);
+    m_board.timer->setStandMin(seconds / 60);
+    m_board.timer->setStandSec(0);
+    m_board.Panel_Timer->raise();
+    m_board.Panel_Timer->show();
+    m_board.timer->Start();
 }
 
+// The same end whether the count reached zero or the operator cut the break
+// short: the sound, the countdown back to its stand time, the panel away.
 void Tfrmmain::timerTimeup()
 {
+    const QString sound = ProgramFolder + QDir::separator() + QString::fromUtf8(BreakEndSound);
+    if (QFileInfo::exists(sound))
+        m_platform.playSound(sound);
+    m_board.timer->Stop();
+    m_board.timer->Reset();
+    m_board.Panel_Timer->hide();
 }
 
 bool Tfrmmain::CountdownRunning() const
 {
-    return m_countdownProbe && m_countdownProbe();
+    return m_board.timer->Status() == qsTiming;
 }
 
 // ---- remote link and settings dialog -------------------------------------

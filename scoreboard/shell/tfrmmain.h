@@ -30,9 +30,6 @@ public:
     QString programFolder() const { return ProgramFolder; }
     int pauseKind() const { return PauseKind; }
 
-    // Until the countdown exists no break can run; tests stand in for one.
-    void setCountdownProbe(std::function<bool()> probe) { m_countdownProbe = std::move(probe); }
-
     bool GameOrMatchOver() const { return m_engine.GameOrMatchOver(); }
     void RefreshScoreboard();
     void ApplySettings();
@@ -73,7 +70,7 @@ private:
     void addHandledEntry(QMenu* menu, const char* name, const QString& caption, void (Tfrmmain::*handler)());
     void bindPauseCommands();
     void startBreakFrom(QAction* command, int kind);
-    void showBreak(int kind);
+    void showBreak(const QString& letter, int seconds);
     bool CountdownRunning() const;
     void showServe();
     void ToggleRemoteServer();
@@ -89,5 +86,4 @@ private:
     bool m_storedMatchRejected = false;
     int PauseKind = 0;
     bool m_pauseCommandsBound = false;
-    std::function<bool()> m_countdownProbe;
 };

@@ -18,11 +18,17 @@ struct Run {
     {
     }
 
+    // Each command in turn, with any break that runs cut short first, so
+    // that every point counts.
     void trigger(const char* name, int times = 1)
     {
         QAction* a = window.findChild<QAction*>(QString::fromLatin1(name));
-        for (int i = 0; i < times; ++i)
+        QAction* endBreak = window.findChild<QAction*>(QStringLiteral("Action_rest"));
+        for (int i = 0; i < times; ++i) {
+            if (!window.board().Panel_Timer->isHidden())
+                endBreak->trigger();
             a->trigger();
+        }
     }
 
     QString shown(const char* name) const

@@ -41,6 +41,17 @@ struct Board1366 {
             QTest::keyClick(&window, k.key, k.mods);
     }
 
+    // Points as an umpire gives them: a break that is running is cut short
+    // first, or the point would be refused.
+    void rally(const Key& k, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            if (!b().Panel_Timer->isHidden())
+                press({Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier});
+            press(k);
+        }
+    }
+
     QAction* action(const char* name) const
     {
         return window.findChild<QAction*>(QString::fromLatin1(name));
@@ -256,8 +267,10 @@ void TestTfrmmain::menuEntriesTriggerTheCommands()
     QCOMPARE(t.shown(t.b().S2), QStringLiteral("0"));
     t.entry("N_fa")->trigger();
     QCOMPARE(t.m().server, Side::A);
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < 21; ++i) {
+        t.action("Action_rest")->trigger(); // ends the technical timeout at 11
         t.entry("A11")->trigger();
+    }
     t.entry("N_NextJu")->trigger();
     QCOMPARE(t.m().game, 2);
 }
@@ -266,8 +279,8 @@ void TestTfrmmain::wholeMatchFromTheKeyboard()
 {
     Board1366 t;
     // Game 1: A wins 21-15.
-    t.press(CtrlB, 15);
-    t.press(CtrlA, 21);
+    t.rally(CtrlB, 15);
+    t.rally(CtrlA, 21);
     t.press(CtrlA); // the game is over: refused
     QCOMPARE(t.m().pointsA, 21);
     t.press(CtrlJ);
@@ -284,13 +297,13 @@ void TestTfrmmain::wholeMatchFromTheKeyboard()
     QCOMPARE(t.m().server, Side::A); // the last rally's winner serves on
 
     // Game 2: B wins 30-29 at the cap.
-    t.press(CtrlA, 20);
-    t.press(CtrlB, 20);
+    t.rally(CtrlA, 20);
+    t.rally(CtrlB, 20);
     for (int i = 0; i < 9; ++i) {
-        t.press(CtrlA);
-        t.press(CtrlB);
+        t.rally(CtrlA);
+        t.rally(CtrlB);
     }
-    t.press(CtrlB);
+    t.rally(CtrlB);
     QCOMPARE(t.m().pointsA, 29);
     QCOMPARE(t.m().pointsB, 30);
     t.press(CtrlJ);
@@ -300,14 +313,15 @@ void TestTfrmmain::wholeMatchFromTheKeyboard()
     QVERIFY(!t.b().pnl_end->isVisible());
 
     // Game 3: A wins 22-20, and with it the match.
-    t.press(CtrlA, 20);
-    t.press(CtrlB, 20);
-    t.press(CtrlA, 2);
+    t.rally(CtrlA, 20);
+    t.rally(CtrlB, 20);
+    t.rally(CtrlA, 2);
     t.press(CtrlJ);
     QCOMPARE(t.m().game, 4);
     QCOMPARE(t.shown(t.b().J1), QStringLiteral("2"));
     QVERIFY(t.b().pnl_end->isVisible());
     QVERIFY(t.b().A[3]->isVisible());
+    QVERIFY(t.b().Panel_Timer->isHidden()); // no interval after the deciding game
     t.press(CtrlA);
     t.press(CtrlB);
     QCOMPARE(t.m().pointsA + t.m().pointsB, 0);
@@ -318,9 +332,9 @@ void TestTfrmmain::wholeMatchFromTheKeyboard()
 void TestTfrmmain::nextGameBeforeTheEndDoesNothing()
 {
     Board1366 t;
-    t.press(CtrlA, 20);
-    t.press(CtrlB, 20);
-    t.press(CtrlA);
+    t.rally(CtrlA, 20);
+    t.rally(CtrlB, 20);
+    t.rally(CtrlA);
     const int kindBefore = t.window.pauseKind();
     t.press(CtrlJ);
     QCOMPARE(t.m().game, 1);
@@ -333,17 +347,16 @@ void TestTfrmmain::nextGameBeforeTheEndDoesNothing()
 void TestTfrmmain::pointsRefusedWhileACountdownRuns()
 {
     Board1366 t;
-    bool running = true;
-    t.window.setCountdownProbe([&running] { return running; });
+    t.rally(CtrlA, 10);
+    t.rally(CtrlB, 10);
+    t.press(CtrlA); // 11-10: the technical timeout runs
     t.press(CtrlA);
     t.press(CtrlB);
-    QCOMPARE(t.m().pointsA + t.m().pointsB, 0);
-    running = false;
-    t.press(CtrlA, 2);
-    running = true;
+    QCOMPARE(t.m().pointsA, 11);
+    QCOMPARE(t.m().pointsB, 10);
     t.press(CtrlShiftA); // taking back is never guarded
-    QCOMPARE(t.m().pointsA, 1);
-    QCOMPARE(t.shown(t.b().S1), QStringLiteral("1"));
+    QCOMPARE(t.m().pointsA, 10);
+    QCOMPARE(t.shown(t.b().S1), QStringLiteral("10"));
 }
 
 void TestTfrmmain::scoringAsksForBreaksWithALentTag()
@@ -353,19 +366,22 @@ void TestTfrmmain::scoringAsksForBreaksWithALentTag()
     QAction* rest = t.action("Action_rest");
     QList<int> tagsSeen;
     connect(tech, &QAction::changed, this, [&] { tagsSeen << Tag(tech); });
-    t.press(CtrlA, 10);
-    t.press(CtrlB, 10);
+    t.rally(CtrlA, 10);
+    t.rally(CtrlB, 10);
     QCOMPARE(t.window.pauseKind(), 0);
-    t.press(CtrlA); // first to 11
+    t.rally(CtrlA); // first to 11
     QCOMPARE(t.window.pauseKind(), 4);
     QCOMPARE(Tag(tech), 0);
-    t.press(CtrlB, 11); // B's 11 comes second: no new break asked for
+    t.rally(CtrlB, 11); // B's 11 comes second: no new break asked for
     QCOMPARE(Tag(rest), 0);
-    t.press(CtrlA, 10);
+    t.rally(CtrlA, 10);
     t.press(CtrlJ);
     QCOMPARE(t.window.pauseKind(), 3);
     QCOMPARE(Tag(rest), 0);
-    // The operator's own use carries no kind.
+    // The operator's own use carries no kind: the first ends the interval,
+    // the second finds no break and records its own Tag.
+    tech->trigger();
+    QCOMPARE(t.window.pauseKind(), 3);
     tech->trigger();
     QCOMPARE(t.window.pauseKind(), 0);
 }
@@ -377,7 +393,6 @@ void TestTfrmmain::pauseCommandsWaitForTheFirstReset()
     QSignalSpy fired(pause1, &QAction::triggered);
     t.press({Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier});
     QCOMPARE(fired.count(), 0);
-    QVERIFY(!t.entry("n_pause1")->isEnabled());
     t.window.n_resetClick();
     QVERIFY(pause1->isEnabled());
     QVERIFY(t.action("Action_pause2")->isEnabled());
@@ -388,14 +403,15 @@ void TestTfrmmain::pauseCommandsWaitForTheFirstReset()
     t.window.n_resetClick(); // a second reset binds nothing twice
     t.press({Qt::Key_T, Qt::ControlModifier | Qt::AltModifier});
     QCOMPARE(t.window.pauseKind(), 2);
+    QCOMPARE(fired.count(), 1);
 }
 
 void TestTfrmmain::resetAllAsksFirst()
 {
     Board1366 t;
-    t.press(CtrlA, 21);
+    t.rally(CtrlA, 21);
     t.press(CtrlJ);
-    t.press(CtrlB, 3);
+    t.rally(CtrlB, 3);
     t.platform.answerYes = false;
     t.window.n_resetClick();
     QCOMPARE(t.platform.questions, QStringList{QStringLiteral("警告|将全部成绩复位?")});

@@ -27,6 +27,7 @@ public:
     QStringList abouts;
     QStringList errors;
     QStringList openedDocuments;
+    QStringList playedSounds;
 
     QSize screenSize() const override { return screen; }
     QString programFilePath() const override { return programFile; }
@@ -35,6 +36,7 @@ public:
     void showAbout(QWidget*, const QString& text) override { abouts << text; }
     void showError(QWidget*, const QString& text) override { errors << text; }
     void openDocument(const QString& path) override { openedDocuments << path; }
+    void playSound(const QString& path) override { playedSounds << path; }
 
     QStringList messageTexts() const;
 };

@@ -5,7 +5,9 @@
 // WIDTH is 1024 or 1366 (the layout is chosen from a screen of WIDTH x 768).
 // SCRIPT plays commands through the window's own actions, each letter
 // optionally preceded by a count: a/b point to A/B, A/B point off A/B,
-// f switch serve, j next game, r reset all. "21a15bj5a3b" is game 2 at 5-3.
+// f switch serve, j next game, r reset all, x end the running break,
+// t one tick of the countdown. "11ax10a15bjx5a3b" is game 2 at 5-3;
+// "10a10b1a5t" shows a technical timeout five seconds in.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include "scoreboard/display/boardfonts.h"
 #include "scoreboard/shell/qtplatform.h"
 #include "scoreboard/shell/tfrmmain.h"
+#include "scoreboard/timing/tqstimerlbl.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ const char* commandFor(QChar c)
     case 'B': return "Act_B_dec";
     case 'f': return "Action_fqq";
     case 'j': return "Action_NextJu";
+    case 'x': return "Action_rest";
     }
     return nullptr;
 }
@@ -61,6 +65,11 @@ bool play(Tfrmmain& window, const QString& script)
         count = 0;
         if (c == QLatin1Char('r')) {
             window.n_resetClick();
+            continue;
+        }
+        if (c == QLatin1Char('t')) {
+            for (int i = 0; i < times; ++i)
+                window.board().timer->TimerTick();
             continue;
         }
         const char* name = commandFor(c);
