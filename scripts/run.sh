@@ -4,9 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-# A first installation gets the starter settings; an existing oru.ini holds
-# the operator's settings and the running match, and is never replaced.
-if [ ! -e build/bin/oru.ini ]; then
-    cp data/oru.ini build/bin/oru.ini
-fi
+# A first installation gets the starter settings and the break-end sound; an
+# existing oru.ini holds the operator's settings and the running match, and
+# neither file is ever replaced.
+for f in oru.ini 暂停结束.wav; do
+    if [ ! -e "build/bin/$f" ]; then
+        cp "data/$f" "build/bin/$f"
+    fi
+done
 exec build/bin/qsoru

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-enum class MessageIcon { None, Information, Warning, Critical };
+enum class MessageIcon { None, Information, Warning, Critical, Question };
 
 // What the scoreboard asks of the desktop. The program runs the Qt
 // implementation; tests answer in its place.
@@ -18,8 +18,8 @@ public:
     // A modal box with an OK button; returns once the operator has closed it.
     virtual void showMessage(QWidget* parent, const QString& title, const QString& text,
                              MessageIcon icon) = 0;
-    // A modal Yes/No question with a warning icon; true for Yes.
-    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A modal Yes/No question; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) = 0;
     virtual void showAbout(QWidget* parent, const QString& text) = 0;
     // The application's general error box, for a failure the running command
     // could not get past.

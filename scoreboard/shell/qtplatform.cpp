@@ -16,6 +16,7 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     case MessageIcon::Information: return QMessageBox::Information;
     case MessageIcon::Warning: return QMessageBox::Warning;
     case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
     case MessageIcon::None: break;
     }
     return QMessageBox::NoIcon;
@@ -45,9 +46,9 @@ void QtPlatform::showMessage(QWidget* parent, const QString& title, const QStrin
     box.exec();
 }
 
-bool QtPlatform::askYesNo(QWidget* parent, const QString& title, const QString& text)
+bool QtPlatform::askYesNo(QWidget* parent, const QString& title, const QString& text, MessageIcon icon)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -15,7 +15,7 @@ public:
     QString programFilePath() const override;
     void showMessage(QWidget* parent, const QString& title, const QString& text,
                      MessageIcon icon) override;
-    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) override;
     void showAbout(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     void openDocument(const QString& path) override;

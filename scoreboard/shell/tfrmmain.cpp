@@ -11,6 +11,7 @@
 #include "scoreboard/display/boardlabel.h"
 #include "scoreboard/display/boardappearance.h"
 #include "scoreboard/match/matchstore.h"
+#include "scoreboard/remote_server/bindaddress.h"
 #include "scoreboard/settings/programfolder.h"
 #include "scoreboard/settings/settingsfile.h"
 #include "scoreboard/shell/actiontag.h"
@@ -68,9 +69,10 @@ int layoutWidthFor(const QSize& screen)
 
 } // namespace
 
-Tfrmmain::Tfrmmain(Platform& platform, QWidget* parent)
+Tfrmmain::Tfrmmain(Platform& platform, QWidget* parent, quint16 remotePort)
     : QWidget(parent, Qt::FramelessWindowHint)
     , m_platform(platform)
+    , ServerSocket(new RemoteServer(remotePort, this))
 {
     setObjectName(QStringLiteral("Tfrmmain"));
     installFontSubstitutions();
@@ -78,6 +80,10 @@ Tfrmmain::Tfrmmain(Platform& platform, QWidget* parent)
     m_board = Board::build(this);
     createActions();
     connect(m_board.timer, &tQsTimerlbl::OnTimeup, this, [this] { timerTimeup(); });
+    ServerSocket->setObjectName(QStringLiteral("ServerSocket"));
+    connect(ServerSocket, &RemoteServer::clientConnected, this,
+            [this](ClientId client) { runCommand([&] { ServerSocketClientConnect(client); }); });
+    connect(ServerSocket, &RemoteServer::codedMessage, this, &Tfrmmain::ServerSocketCodedMessage);
     FormCreate();
 }
 
@@ -128,6 +134,7 @@ void Tfrmmain::createActions()
         action->setObjectName(QString::fromLatin1(row.name));
         action->setShortcuts(shortcutsOf(row));
         action->setShortcutContext(Qt::WindowShortcut);
+        action->setCheckable(qstrcmp(row.name, "Action_net") == 0);
         setTag(action, row.tag);
         if (row.handler) {
             const Handler handler = row.handler;
@@ -368,15 +375,48 @@ bool Tfrmmain::CountdownRunning() const
 
 // ---- remote link and settings dialog -------------------------------------
 
-void Tfrmmain::Action_netExecute(QAction*)
+void Tfrmmain::Action_netExecute(QAction* sender)
 {
-    ToggleRemoteServer();
+    // The action is checkable for its menu entry's mark; the mark shows the
+    // server's state, not the click.
+    sender->setChecked(ServerSocket->isListening());
+    if (!ServerSocket->isListening()) {
+        startRemoteServer();
+    } else {
+        if (ServerSocket->clientCount() > 0
+            && !m_platform.askYesNo(this, QStringLiteral("Confirm"), QStringLiteral("当前有用户连接，确认停止吗？"),
+                                    MessageIcon::Question))
+            return;
+        ServerSocket->stop();
+    }
+    sender->setChecked(ServerSocket->isListening());
 }
 
-// The remote server is built with the remote link; until then the command
-// changes nothing.
-void Tfrmmain::ToggleRemoteServer()
+void Tfrmmain::startRemoteServer()
 {
+    const QString localHost = LocalHostAddress();
+    const QString address = QString::fromLocal8Bit(m_settings->readString("SYSTEM", "IP", localHost.toLocal8Bit()));
+    ServerSocket->setExpectedAppName(m_settings->readString("SYSTEM", "RemoteAppName", RemoteAppName));
+    if (!ServerSocket->listen(BindAddressFor(address, localHost)))
+        m_platform.showMessage(this, QStringLiteral("提示"), QStringLiteral("不能启动服务器！请检查IP地址是否正确！"),
+                               MessageIcon::Warning);
+}
+
+void Tfrmmain::ServerSocketClientConnect(ClientId client)
+{
+    ServerSocket->send(client, wireId(ScoreboardNoticeId::NameA), m_settings->readString("SYS", "name1", "姓名1"));
+    ServerSocket->send(client, wireId(ScoreboardNoticeId::NameB), m_settings->readString("SYS", "name2", "姓名2"));
+}
+
+// A remote button runs the very command its shortcut runs, guards included;
+// the message's text carries nothing.
+void Tfrmmain::ServerSocketCodedMessage(ClientId, qint32 MsgID, const QByteArray&)
+{
+    static const char* const byId[] = {nullptr, "Act_A_inc", "Act_A_dec", "Act_B_inc", "Act_B_dec",
+                                       "Action_fqq", "Action_pause1", "Action_pause2", "Action_NextJu"};
+    if (MsgID < 1 || MsgID >= int(std::size(byId)))
+        return;
+    command(byId[MsgID])->trigger();
 }
 
 void Tfrmmain::N_setClick()
@@ -397,7 +437,7 @@ void Tfrmmain::ShowSettingsDialog()
 
 void Tfrmmain::n_resetClick()
 {
-    if (m_platform.askYesNo(this, QStringLiteral("警告"), QStringLiteral("将全部成绩复位?")))
+    if (m_platform.askYesNo(this, QStringLiteral("警告"), QStringLiteral("将全部成绩复位?"), MessageIcon::Warning))
         ResetMatch();
 }
 

@@ -7,6 +7,8 @@
 #include "scoreboard/display/board.h"
 #include "scoreboard/display/boardappearance.h"
 #include "scoreboard/match/matchengine.h"
+#include "scoreboard/remote_server/remoteserver.h"
+#include "protocol/messageids.h"
 
 class Platform;
 class SettingsFile;
@@ -19,13 +21,15 @@ class QMenu;
 class Tfrmmain : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfrmmain(Platform& platform, QWidget* parent = nullptr);
+    // The remote server's port is 9000 in the program; tests choose a free one.
+    explicit Tfrmmain(Platform& platform, QWidget* parent = nullptr, quint16 remotePort = RemotePort);
     ~Tfrmmain() override;
 
     const MatchState& matchState() const { return m_engine.state(); }
     const MatchEngine& engine() const { return m_engine; }
     const Board& board() const { return m_board; }
     SettingsFile& settings() const { return *m_settings; }
+    RemoteServer* remoteServer() const { return ServerSocket; }
     QMenu* popupMenu() const { return PopupMenu1; }
     QString programFolder() const { return ProgramFolder; }
     int pauseKind() const { return PauseKind; }
@@ -48,6 +52,10 @@ public:
     void Action_NextJuExecute(QAction* sender);
     void Action_pause1Execute(QAction* sender);
     void timerTimeup();
+
+    // Remote server events.
+    void ServerSocketClientConnect(ClientId client);
+    void ServerSocketCodedMessage(ClientId client, qint32 MsgID, const QByteArray& Msg);
 
     // Menu handlers.
     void n_resetClick();
@@ -73,12 +81,13 @@ private:
     void showBreak(const QString& letter, int seconds);
     bool CountdownRunning() const;
     void showServe();
-    void ToggleRemoteServer();
+    void startRemoteServer();
     void ShowSettingsDialog();
 
     Platform& m_platform;
     MatchEngine m_engine;
     Board m_board;
+    RemoteServer* ServerSocket = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QString ProgramFolder;
     std::unique_ptr<SettingsFile> m_settings;

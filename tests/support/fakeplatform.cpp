@@ -13,7 +13,7 @@ void FakePlatform::showMessage(QWidget*, const QString& title, const QString& te
     messages.append({title, text, icon});
 }
 
-bool FakePlatform::askYesNo(QWidget*, const QString& title, const QString& text)
+bool FakePlatform::askYesNo(QWidget*, const QString& title, const QString& text, MessageIcon)
 {
     questions << title + QLatin1Char('|') + text;
     return answerYes;

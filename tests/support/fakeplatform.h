@@ -32,7 +32,7 @@ public:
     QSize screenSize() const override { return screen; }
     QString programFilePath() const override { return programFile; }
     void showMessage(QWidget*, const QString& title, const QString& text, MessageIcon icon) override;
-    bool askYesNo(QWidget*, const QString& title, const QString& text) override;
+    bool askYesNo(QWidget*, const QString& title, const QString& text, MessageIcon icon) override;
     void showAbout(QWidget*, const QString& text) override { abouts << text; }
     void showError(QWidget*, const QString& text) override { errors << text; }
     void openDocument(const QString& path) override { openedDocuments << path; }

@@ -1,6 +1,6 @@
 // Renders the scoreboard window in a chosen state to a PNG, without a display:
 //
-//   board_snapshot OUT.png [WIDTH] [SCRIPT]
+//   board_snapshot OUT.png [WIDTH] [SCRIPT] [LINGER_MS]
 //
 // WIDTH is 1024 or 1366 (the layout is chosen from a screen of WIDTH x 768).
 // SCRIPT plays commands through the window's own actions, each letter
@@ -8,9 +8,13 @@
 // f switch serve, j next game, r reset all, x end the running break,
 // t one tick of the countdown. "11ax10a15bjx5a3b" is game 2 at 5-3;
 // "10a10b1a5t" shows a technical timeout five seconds in.
+// LINGER_MS keeps the event loop running that long after the script, so a
+// break-end sound the script set off can be heard (and recorded) to its end.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTextStream>
 
 #include "scoreboard/display/boardfonts.h"
@@ -32,7 +36,7 @@ public:
     {
         QTextStream(stderr) << title << ": " << text << '\n';
     }
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return true; }
+    bool askYesNo(QWidget*, const QString&, const QString&, MessageIcon) override { return true; }
     void showError(QWidget*, const QString& text) override { QTextStream(stderr) << text << '\n'; }
 
 private:
@@ -107,6 +111,11 @@ int main(int argc, char* argv[])
     if (args.size() > 3 && !play(window, args.at(3)))
         return 2;
     QApplication::processEvents();
+    if (args.size() > 4) {
+        QEventLoop linger;
+        QTimer::singleShot(args.at(4).toInt(), &linger, &QEventLoop::quit);
+        linger.exec();
+    }
     if (!window.grab().save(args.at(1))) {
         QTextStream(stderr) << "cannot write " << args.at(1) << '\n';
         return 1;

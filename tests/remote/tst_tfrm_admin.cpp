@@ -1,0 +1,484 @@
+#include "protocol/messageids.h"
+#include "remote/remotefonts.h"
+#include "remote/tfrm_admin.h"
+#include "tests/remote/fakeadminplatform.h"
+#include "tests/remote/tinyboard.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Caption = QStringLiteral("Shuttlemark远控端");
+const QString NoConnection = QStringLiteral("无法连接!请检查服务器是否启动，服务器IP是否正确，网络是否畅通!");
+const QByteArray ZhangSanUtf8 = "\xe5\xbc\xa0\xe4\xb8\x89"; // 张三
+const QByteArray LiSiUtf8 = "\xe6\x9d\x8e\xe5\x9b\x9b";     // 李四
+
+quint16 portNobodyListensOn()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort(); // closed again when probe goes
+}
+
+// The real window on a fake desktop, shown and active.
+struct Remote {
+    explicit Remote(quint16 port)
+        : window(platform, port)
+    {
+        window.show();
+        window.activateWindow();
+    }
+
+    template <typename T = QWidget>
+    T* find(const char* name) const
+    {
+        return window.findChild<T*>(QString::fromLatin1(name));
+    }
+
+    QLineEdit* server() const { return find<QLineEdit>("Server"); }
+    QTimer* watchdog() const { return find<QTimer>("Timer1"); }
+
+    void connectTo(const QString& address = QStringLiteral("127.0.0.1"))
+    {
+        server()->setText(address);
+        find<QPushButton>("btnConnect")->click();
+    }
+
+    // The widget a click at the middle of `w` would land on.
+    QWidget* onTopAt(const QWidget* w) const
+    {
+        return window.childAt(w->mapTo(&window, w->rect().center()));
+    }
+    bool uncovered(const QWidget* w) const { return onTopAt(w) == w; }
+
+    FakeAdminPlatform platform;
+    Tfrm_admin window;
+};
+
+} // namespace
+
+class TestTfrmAdmin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startsOnTheConnectPanel();
+    void controlsAtTheirPlaces_data();
+    void controlsAtTheirPlaces();
+    void fontsAreInstalledCjkFaces_data();
+    void fontsAreInstalledCjkFaces();
+    void connectLogsInAndShowsNames();
+    void namesFitTheirGroup_data();
+    void namesFitTheirGroup();
+    void commandButtonsSendTheirId_data();
+    void commandButtonsSendTheirId();
+    void pauseButtonsAskFirst_data();
+    void pauseButtonsAskFirst();
+    void sideNoticesMoveGroupsOthersIgnored();
+    void failedAttemptsAreReported_data();
+    void failedAttemptsAreReported();
+    void endOfLinkReturnsToConnectPanel_data();
+    void endOfLinkReturnsToConnectPanel();
+    void exitAsksFirst_data();
+    void exitAsksFirst();
+};
+
+void TestTfrmAdmin::initTestCase()
+{
+    installRemoteFontSubstitutions();
+}
+
+void TestTfrmAdmin::startsOnTheConnectPanel()
+{
+    Remote r(portNobodyListensOn());
+    QVERIFY(QTest::qWaitForWindowActive(&r.window));
+    QCOMPARE(r.window.windowTitle(), Caption);
+    QCOMPARE(r.window.size(), QSize(600, 391));
+    QCOMPARE(r.window.minimumSize(), r.window.maximumSize());
+    QCOMPARE(r.window.pos(), QPoint(318, 151));
+    QVERIFY(!(r.window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(r.server()->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), r.server());
+    for (const char* name : {"btn_A_inc", "btn_b_inc", "btn_nextJu", "btn_Close"})
+        QVERIFY2(!r.uncovered(r.find(name)), name);
+    QVERIFY(r.uncovered(r.find("btnConnect")));
+    QVERIFY(r.find("btn_Pause1")->isHidden());
+    QVERIFY(r.find("btn_Pause2")->isHidden());
+    QVERIFY(!r.watchdog()->isActive());
+    QCOMPARE(r.watchdog()->interval(), 1000);
+    QVERIFY(r.watchdog()->isSingleShot());
+}
+
+void TestTfrmAdmin::controlsAtTheirPlaces_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place"); // labels: only the top-left counts, they size to their text
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("tag"); // -1: none
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("px");
+
+    const QString song = QStringLiteral("宋体");
+    const QString ms = QStringLiteral("MS Sans Serif");
+    auto row = [](const char* name, const char* parent, QRect place, const QString& caption, int tag,
+                  const QString& family, int px) {
+        QTest::newRow(name) << QString::fromLatin1(parent) << place << caption << tag << family << px;
+    };
+    row("Panel2", "frm_admin", {0, 0, 600, 391}, {}, -1, ms, 11);
+    row("Label1", "Panel2", {98, 108, 0, 0}, QStringLiteral("请输入服务器端IP地址："), -1, song, 13);
+    row("Server", "Panel2", {248, 104, 169, 24}, {}, -1, ms, 13);
+    row("btnConnect", "Panel2", {248, 160, 121, 49}, QStringLiteral("连  接"), -1, ms, 13);
+    row("Panel1", "frm_admin", {0, 0, 600, 391}, {}, -1, ms, 11);
+    row("p_l", "Panel1", {0, 10, 285, 282}, {}, -1, ms, 11);
+    row("lbl_1", "p_l", {104, 21, 0, 0}, {}, -1, song, 32);
+    row("btn_A_inc", "p_l", {100, 72, 160, 160}, QStringLiteral("加"), 1, QStringLiteral("楷体"), 29);
+    row("btn_a_dec", "p_l", {100, 245, 70, 35}, QStringLiteral("减分"), 2, ms, 11);
+    row("btn_Pause1", "p_l", {190, 245, 70, 35}, QStringLiteral("暂停"), 6, ms, 13);
+    row("p_r", "Panel1", {302, 10, 296, 282}, {}, -1, ms, 11);
+    row("lbl_2", "p_r", {104, 21, 0, 0}, {}, -1, song, 32);
+    row("btn_b_inc", "p_r", {35, 72, 160, 160}, QStringLiteral("加"), 3, QStringLiteral("黑体"), 29);
+    row("btn_b_dec", "p_r", {35, 245, 70, 35}, QStringLiteral("减分"), 4, ms, 11);
+    row("btn_Pause2", "p_r", {125, 245, 70, 35}, QStringLiteral("暂停"), 7, ms, 13);
+    row("RzSeparator2", "Panel1", {296, 3, 3, 297}, {}, -1, ms, 11);
+    row("RzSeparator1", "Panel1", {3, 301, 594, 2}, {}, -1, ms, 11);
+    row("btn_nextJu", "Panel1", {103, 335, 100, 35}, QStringLiteral("下一局"), 8, ms, 11);
+    row("btn_fqq", "Panel1", {250, 335, 100, 35}, QStringLiteral("交换发球权"), 5, ms, 13);
+    row("btn_Close", "Panel1", {398, 334, 100, 35}, QStringLiteral("退出"), 8, ms, 11);
+}
+
+void TestTfrmAdmin::controlsAtTheirPlaces()
+{
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
+    QFETCH(int, tag);
+    QFETCH(QString, family);
+    QFETCH(int, px);
+
+    Remote r(portNobodyListensOn());
+    const QWidget* w = r.find(QTest::currentDataTag());
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        QCOMPARE(w->pos(), place.topLeft());
+        QCOMPARE(label->text(), caption);
+        // Nothing of the text is cut off.
+        QVERIFY(w->width() >= w->sizeHint().width() && w->height() >= w->sizeHint().height());
+    } else {
+        QCOMPARE(w->geometry(), place);
+    }
+    if (auto* button = qobject_cast<const QPushButton*>(w)) {
+        QCOMPARE(button->text(), caption);
+        const QVariant buttonTag = button->property("Tag");
+        QCOMPARE(buttonTag.isValid() ? buttonTag.toInt() : -1, tag);
+        QCOMPARE(button->icon().isNull(), QByteArray("btn_nextJu btn_fqq btn_Close").contains(w->objectName().toLatin1()));
+    }
+    QCOMPARE(w->font().family(), family);
+    QCOMPARE(w->font().pixelSize(), px);
+}
+
+void TestTfrmAdmin::fontsAreInstalledCjkFaces_data()
+{
+    QTest::addColumn<QString>("face");
+    const QString sans = QStringLiteral("Noto Sans CJK SC");
+    const QString serif = QStringLiteral("Noto Serif CJK SC");
+    QTest::newRow("Label1") << serif;
+    QTest::newRow("lbl_1") << serif;
+    QTest::newRow("btn_A_inc") << serif;
+    QTest::newRow("btn_b_inc") << sans;
+}
+
+// Drawn by the face chosen for it, not by whatever fallback Qt finds first.
+void TestTfrmAdmin::fontsAreInstalledCjkFaces()
+{
+    QFETCH(QString, face);
+    Remote r(portNobodyListensOn());
+    const QWidget* w = r.find(QTest::currentDataTag());
+    QCOMPARE(QFontInfo(w->font()).family(), face);
+    QCOMPARE(QFontInfo(w->font()).bold(), w->font().bold());
+}
+
+void TestTfrmAdmin::connectLogsInAndShowsNames()
+{
+    TinyBoard board;
+    board.nameA = ZhangSanUtf8;
+    board.nameB = LiSiUtf8;
+    Remote r(board.port());
+    QVERIFY(QTest::qWaitForWindowActive(&r.window));
+
+    // Typed and sent with Enter, as the operator does.
+    QTest::keyClicks(r.server(), QStringLiteral("127.0.0.1"));
+    QTest::keyClick(r.server(), Qt::Key_Return);
+    QVERIFY(r.watchdog()->isActive());
+    QTRY_VERIFY(r.window.isConnected());
+    QCOMPARE(r.window.windowTitle(), Caption + QStringLiteral("  已连接!"));
+    QVERIFY(!r.watchdog()->isActive());
+    QVERIFY(r.find("Panel2")->isHidden());
+    QVERIFY(r.uncovered(r.find("btn_A_inc")));
+
+    auto* nameA = r.find<QLabel>("lbl_1");
+    auto* nameB = r.find<QLabel>("lbl_2");
+    QTRY_COMPARE(nameB->text(), QStringLiteral("李四"));
+    QCOMPARE(nameA->text(), QStringLiteral("张三"));
+    QVERIFY(nameA->width() >= nameA->sizeHint().width());
+    // The login went first, before anything else.
+    QTRY_COMPARE(board.received.size(), 1);
+    QCOMPARE(board.received[0], (Frame{FrameKind::Login, 0, RemoteAppName}));
+
+    // Had the tick come late, it would still find the link up.
+    r.window.Timer1Timer();
+    QVERIFY(r.platform.warnings.isEmpty());
+    QVERIFY(r.platform.errors.isEmpty());
+
+    // A second click while connected starts nothing new.
+    r.window.btnConnectClick();
+    QVERIFY(!r.watchdog()->isActive());
+    QVERIFY(r.window.isConnected());
+    QCOMPARE(board.channels.size(), 1);
+}
+
+void TestTfrmAdmin::namesFitTheirGroup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("designSize");
+    QTest::newRow("singles") << QStringLiteral("张三") << true;
+    QTest::newRow("doubles pair") << QStringLiteral("张三丰/李四光") << false;
+    QTest::newRow("long latin name") << QStringLiteral("Lee Chong Wei") << false;
+}
+
+void TestTfrmAdmin::namesFitTheirGroup()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, designSize);
+    TinyBoard board;
+    board.nameA = name.toUtf8();
+    board.nameB = name.toUtf8();
+    Remote r(board.port());
+    r.connectTo();
+    for (const char* label : {"lbl_1", "lbl_2"}) {
+        auto* shown = r.find<QLabel>(label);
+        QTRY_COMPARE(shown->text(), name);
+        QCOMPARE(shown->pos(), QPoint(104, 21));
+        QVERIFY(shown->width() >= shown->sizeHint().width());
+        QVERIFY2(shown->geometry().right() < shown->parentWidget()->width(), label);
+        QCOMPARE(shown->font().pixelSize() == 32, designSize);
+    }
+}
+
+void TestTfrmAdmin::commandButtonsSendTheirId_data()
+{
+    QTest::addColumn<qint32>("id");
+    QTest::newRow("btn_A_inc") << wireId(RemoteCommandId::PointA);
+    QTest::newRow("btn_a_dec") << wireId(RemoteCommandId::UndoPointA);
+    QTest::newRow("btn_b_inc") << wireId(RemoteCommandId::PointB);
+    QTest::newRow("btn_b_dec") << wireId(RemoteCommandId::UndoPointB);
+    QTest::newRow("btn_fqq") << wireId(RemoteCommandId::SwapServe);
+    QTest::newRow("btn_nextJu") << wireId(RemoteCommandId::NextGame);
+}
+
+void TestTfrmAdmin::commandButtonsSendTheirId()
+{
+    QFETCH(qint32, id);
+    TinyBoard board;
+    Remote r(board.port());
+    auto* button = r.find<QPushButton>(QTest::currentDataTag());
+
+    // Before a link is up the click goes nowhere, and nothing breaks.
+    button->click();
+    r.connectTo();
+    QTRY_VERIFY(r.window.isConnected());
+    QVERIFY(QTest::qWaitForWindowExposed(&r.window));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(board.messages().size(), 1);
+    QCOMPARE(board.messages()[0], (Frame{FrameKind::Message, id, {}}));
+    QVERIFY(r.platform.questions.isEmpty());
+}
+
+void TestTfrmAdmin::pauseButtonsAskFirst_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QList<qint32>>("sent"); // the marker 5 follows whatever the pause sent
+    QTest::newRow("A, yes") << "btn_Pause1" << true << QList<qint32>{6, 5};
+    QTest::newRow("A, no") << "btn_Pause1" << false << QList<qint32>{5};
+    QTest::newRow("B, yes") << "btn_Pause2" << true << QList<qint32>{7, 5};
+    QTest::newRow("B, no") << "btn_Pause2" << false << QList<qint32>{5};
+}
+
+void TestTfrmAdmin::pauseButtonsAskFirst()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, yes);
+    QFETCH(QList<qint32>, sent);
+    TinyBoard board;
+    Remote r(board.port());
+    r.connectTo();
+    QTRY_VERIFY(r.window.isConnected());
+
+    r.platform.answerYes = yes;
+    // Hidden on the window, but still wired: nothing else guards them.
+    r.find<QPushButton>(button.toLatin1())->click();
+    QCOMPARE(r.platform.questions, (QList<FakeAdminPlatform::Box>{{QStringLiteral("提示"), QStringLiteral("暂停？")}}));
+    r.find<QPushButton>("btn_fqq")->click();
+    QTRY_COMPARE(board.messages().size(), sent.size());
+    for (int i = 0; i < sent.size(); ++i)
+        QCOMPARE(board.messages()[i], (Frame{FrameKind::Message, sent[i], {}}));
+}
+
+void TestTfrmAdmin::sideNoticesMoveGroupsOthersIgnored()
+{
+    TinyBoard board;
+    Remote r(board.port());
+    r.connectTo();
+    QTRY_COMPARE(board.channels.size(), 1);
+    MessageChannel* toRemote = board.latest();
+    QWidget* left = r.find("p_l");
+    QWidget* right = r.find("p_r");
+    auto* nameA = r.find<QLabel>("lbl_1");
+    auto* nameB = r.find<QLabel>("lbl_2");
+
+    toRemote->send(wireId(ScoreboardNoticeId::SideBLeft));
+    toRemote->send(wireId(ScoreboardNoticeId::NameA), "a");
+    QTRY_COMPARE(nameA->text(), QStringLiteral("a"));
+    QCOMPARE(right->pos(), QPoint(0, 10));
+    QCOMPARE(left->pos(), QPoint(292, 10));
+
+    toRemote->send(wireId(ScoreboardNoticeId::SideALeft));
+    // Ids the remote does not know, then a name that looks like markup.
+    for (qint32 id : {5, 0, -1, 1000})
+        toRemote->send(id, "junk");
+    toRemote->send(wireId(ScoreboardNoticeId::NameB), "<b>B</b>");
+    QTRY_COMPARE(nameB->text(), QStringLiteral("<b>B</b>"));
+    QCOMPARE(nameB->textFormat(), Qt::PlainText);
+    QCOMPARE(left->pos(), QPoint(0, 10));
+    QCOMPARE(right->pos(), QPoint(292, 10));
+    QCOMPARE(nameA->text(), QStringLiteral("a"));
+    QVERIFY(r.window.isConnected());
+}
+
+void TestTfrmAdmin::failedAttemptsAreReported_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("error"); // empty: any text, as long as there is one
+    QTest::addColumn<bool>("watchdog");
+    QTest::newRow("empty field") << QString() << QStringLiteral("No address specified") << false;
+    QTest::newRow("nobody listening") << QStringLiteral("127.0.0.1") << QString() << true;
+    QTest::newRow("a name, not an address") << QStringLiteral("localhost") << QString() << true;
+}
+
+void TestTfrmAdmin::failedAttemptsAreReported()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, error);
+    QFETCH(bool, watchdog);
+    Remote r(portNobodyListensOn());
+
+    r.connectTo(address);
+    QCOMPARE(r.watchdog()->isActive(), watchdog);
+    QTRY_COMPARE(r.platform.errors.size(), 1);
+    if (!error.isEmpty())
+        QCOMPARE(r.platform.errors[0], error);
+    QVERIFY(!r.window.isConnected());
+
+    // The second the watchdog waits, without waiting it.
+    if (watchdog)
+        r.window.Timer1Timer();
+    const QList<FakeAdminPlatform::Box> warned{{QStringLiteral("Warning"), NoConnection}};
+    QCOMPARE(r.platform.warnings, watchdog ? warned : QList<FakeAdminPlatform::Box>{});
+    QVERIFY(!r.watchdog()->isActive());
+    QCOMPARE(r.window.windowTitle(), Caption);
+    QVERIFY(r.uncovered(r.find("btnConnect")));
+    QCOMPARE(r.server()->text(), address);
+}
+
+void TestTfrmAdmin::endOfLinkReturnsToConnectPanel_data()
+{
+    QTest::addColumn<bool>("garbage"); // the board sends bytes that are no frame, instead of closing
+    QTest::newRow("board closes") << false;
+    QTest::newRow("board talks garbage") << true;
+}
+
+void TestTfrmAdmin::endOfLinkReturnsToConnectPanel()
+{
+    QFETCH(bool, garbage);
+    TinyBoard board;
+    board.nameA = ZhangSanUtf8;
+    Remote r(board.port());
+    r.connectTo();
+    QTRY_COMPARE(r.find<QLabel>("lbl_1")->text(), QStringLiteral("张三"));
+    // Half a frame waiting when the link ends must not spoil the next one.
+    board.latest()->socket()->write("SM\x01\x01");
+    if (garbage)
+        board.latest()->socket()->write("HTTP/1.1 400 Bad Request\r\n\r\n");
+    else
+        board.latest()->socket()->disconnectFromHost();
+
+    QTRY_VERIFY(!r.window.isConnected());
+    QCOMPARE(r.window.windowTitle(), Caption + QStringLiteral("  未连接!"));
+    QVERIFY(r.uncovered(r.find("btnConnect")));
+    QVERIFY(!r.uncovered(r.find("btn_A_inc")));
+    QCOMPARE(r.server()->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(r.find<QLabel>("lbl_1")->text(), QStringLiteral("张三"));
+    QVERIFY(r.platform.errors.isEmpty());
+
+    // No reconnection by itself; Enter tries again, and the new link works.
+    QCOMPARE(board.channels.size(), 1);
+    board.nameA = "again";
+    QTest::keyClick(r.server(), Qt::Key_Return);
+    QTRY_COMPARE(r.window.windowTitle(), Caption + QStringLiteral("  已连接!"));
+    QTRY_COMPARE(r.find<QLabel>("lbl_1")->text(), QStringLiteral("again"));
+    r.find<QPushButton>("btn_fqq")->click();
+    QTRY_COMPARE(board.received.size(), 3);
+    QCOMPARE(board.received[1], (Frame{FrameKind::Login, 0, RemoteAppName}));
+    QCOMPARE(board.received[2], (Frame{FrameKind::Message, wireId(RemoteCommandId::SwapServe), {}}));
+}
+
+void TestTfrmAdmin::exitAsksFirst_data()
+{
+    QTest::addColumn<bool>("viaButton"); // otherwise the title bar's close button
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("退出, no") << true << false << true << false;
+    QTest::newRow("退出, yes") << true << true << true << true;
+    QTest::newRow("title bar") << false << false << false << true;
+}
+
+void TestTfrmAdmin::exitAsksFirst()
+{
+    QFETCH(bool, viaButton);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    TinyBoard board;
+    auto r = std::make_unique<Remote>(board.port());
+    r->connectTo();
+    QTRY_VERIFY(r->window.isConnected());
+    QVERIFY(QTest::qWaitForWindowExposed(&r->window));
+
+    r->platform.answerYes = yes;
+    if (viaButton)
+        QTest::mouseClick(r->find("btn_Close"), Qt::LeftButton);
+    else
+        r->window.close();
+    const QList<FakeAdminPlatform::Box> question{{QStringLiteral("提示"), QStringLiteral("退出吗？")}};
+    QCOMPARE(r->platform.questions, asked ? question : QList<FakeAdminPlatform::Box>{});
+    QCOMPARE(r->window.isVisible(), !closed);
+    if (!closed) {
+        QVERIFY(r->window.isConnected());
+        return;
+    }
+    // The program ends with its window, and the link with it.
+    r.reset();
+    QTRY_VERIFY(board.latest()->socket()->state() == QAbstractSocket::UnconnectedState);
+}
+
+QTEST_MAIN(TestTfrmAdmin)
+#include "tst_tfrm_admin.moc"

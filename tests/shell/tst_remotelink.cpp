@@ -1,0 +1,192 @@
+#include <QAction>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include "protocol/messagechannel.h"
+#include "protocol/messageids.h"
+#include "scoreboard/display/boardlabel.h"
+#include "scoreboard/remote_server/remoteserver.h"
+#include "scoreboard/shell/tfrmmain.h"
+#include "tests/support/fakeplatform.h"
+#include "tests/support/programfolder.h"
+
+namespace {
+
+// A port on 127.0.0.1 that nothing listens on right now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A bare remote speaking the protocol, recording what the board sends it.
+struct Remote {
+    explicit Remote(quint16 port)
+    {
+        QObject::connect(&channel, &MessageChannel::messageReceived, [this](qint32 id, const QByteArray& text) {
+            received << qMakePair(id, text);
+        });
+        channel.socket()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    bool waitConnected() { return channel.socket()->waitForConnected(3000); }
+    void send(RemoteCommandId id) { channel.send(wireId(id)); }
+
+    MessageChannel channel;
+    QList<QPair<qint32, QByteArray>> received;
+};
+
+struct Court {
+    Court()
+        : port(freePort())
+        , platform(QSize(1366, 768), folder.dir.path())
+    {
+        folder.writeIni("[SYS]\nname1=张伟\nname2=\"李 娜\"\n[SYSTEM]\nIP=127.0.0.1\n");
+        window = std::make_unique<Tfrmmain>(platform, nullptr, port);
+    }
+
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    QAction* netEntry() const { return window->popupMenu()->findChild<QAction*>(QStringLiteral("N_net")); }
+    RemoteServer* server() const { return window->remoteServer(); }
+    const MatchState& m() const { return window->matchState(); }
+
+    TestProgramFolder folder;
+    quint16 port;
+    FakePlatform platform;
+    std::unique_ptr<Tfrmmain> window;
+};
+
+} // namespace
+
+class TestRemoteLink : public QObject {
+    Q_OBJECT
+private slots:
+    void networkCommandStartsAndStops();
+    void eachClientIsGreetedWithTheNames();
+    void verifiedClientsRunTheCommandsWithTheirGuards();
+    void clientsThatDidNotLogInAreIgnored();
+    void stoppingWithAClientAsksFirst();
+    void failedStartSaysSoAndStaysStopped();
+};
+
+void TestRemoteLink::networkCommandStartsAndStops()
+{
+    Court c;
+    QVERIFY(!c.server()->isListening()); // never by itself
+    c.action("Action_net")->trigger();
+    QVERIFY(c.server()->isListening());
+    QCOMPARE(c.server()->serverPort(), c.port);
+    QVERIFY(c.netEntry()->isChecked());
+    c.action("Action_net")->trigger(); // no client: stops without a question
+    QVERIFY(!c.server()->isListening());
+    QVERIFY(!c.netEntry()->isChecked());
+    QVERIFY(c.platform.questions.isEmpty());
+}
+
+void TestRemoteLink::eachClientIsGreetedWithTheNames()
+{
+    Court c;
+    c.action("Action_net")->trigger();
+    Remote first(c.port);
+    Remote second(c.port);
+    QTRY_COMPARE(first.received.size(), 2);
+    QTRY_COMPARE(second.received.size(), 2);
+    QCOMPARE(first.received[0], qMakePair(wireId(ScoreboardNoticeId::NameA), QByteArray("张伟")));
+    QCOMPARE(first.received[1], qMakePair(wireId(ScoreboardNoticeId::NameB), QByteArray("李 娜")));
+    QCOMPARE(second.received, first.received);
+}
+
+void TestRemoteLink::verifiedClientsRunTheCommandsWithTheirGuards()
+{
+    Court c;
+    c.action("Action_net")->trigger();
+    Remote r(c.port);
+    QVERIFY(r.waitConnected());
+    r.channel.sendLogin(RemoteAppName);
+    r.send(RemoteCommandId::PointA);
+    r.send(RemoteCommandId::PointB);
+    r.send(RemoteCommandId::PointB);
+    r.send(RemoteCommandId::UndoPointB);
+    QTRY_COMPARE(c.m().pointsB, 1);
+    QCOMPARE(c.m().pointsA, 1);
+    QCOMPARE(c.window->board().S2->text(), QStringLiteral("1"));
+    r.send(RemoteCommandId::SwapServe);
+    QTRY_COMPARE(c.m().server, Side::A);
+
+    r.send(RemoteCommandId::NextGame); // not finished: nothing
+    r.channel.send(99);                // unknown ids: nothing
+    r.channel.send(-1, "垃圾");
+    r.send(RemoteCommandId::PauseA);   // no handler before the first reset
+    r.send(RemoteCommandId::UndoPointA);
+    QTRY_COMPARE(c.m().pointsA, 0);
+    QCOMPARE(c.m().game, 1);
+    QCOMPARE(c.window->pauseKind(), 0);
+}
+
+void TestRemoteLink::clientsThatDidNotLogInAreIgnored()
+{
+    Court c;
+    c.action("Action_net")->trigger();
+    Remote stranger(c.port);
+    Remote wrongName(c.port);
+    Remote good(c.port);
+    QVERIFY(stranger.waitConnected() && wrongName.waitConnected() && good.waitConnected());
+    wrongName.channel.sendLogin("hvt");
+    good.channel.sendLogin(RemoteAppName);
+    for (int i = 0; i < 5; ++i) {
+        stranger.send(RemoteCommandId::PointA);
+        wrongName.send(RemoteCommandId::PointA);
+    }
+    good.send(RemoteCommandId::PointB);
+    QTRY_COMPARE(c.m().pointsB, 1);
+    QTest::qWait(50);
+    QCOMPARE(c.m().pointsA, 0);
+    QCOMPARE(stranger.received.size(), 2); // greeted all the same
+}
+
+void TestRemoteLink::stoppingWithAClientAsksFirst()
+{
+    Court c;
+    c.action("Action_net")->trigger();
+    Remote r(c.port);
+    QTRY_COMPARE(c.server()->clientCount(), 1);
+    QSignalSpy gone(&r.channel, &MessageChannel::disconnected);
+
+    c.platform.answerYes = false;
+    c.window->show();
+    c.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(c.window.get()));
+    QTest::keyClick(c.window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(c.platform.questions, QStringList{QStringLiteral("Confirm|当前有用户连接，确认停止吗？")});
+    QVERIFY(c.server()->isListening());
+    QVERIFY(c.netEntry()->isChecked());
+    QCOMPARE(c.server()->clientCount(), 1);
+
+    c.platform.answerYes = true;
+    c.netEntry()->trigger();
+    QVERIFY(!c.server()->isListening());
+    QVERIFY(!c.netEntry()->isChecked());
+    QCOMPARE(c.server()->clientCount(), 0);
+    QVERIFY(gone.count() == 1 || gone.wait(3000));
+}
+
+void TestRemoteLink::failedStartSaysSoAndStaysStopped()
+{
+    Court c;
+    QTcpServer squatter; // the port is taken on the configured address
+    QVERIFY(squatter.listen(QHostAddress::LocalHost, c.port));
+    c.action("Action_net")->trigger();
+    QVERIFY(!c.server()->isListening());
+    QVERIFY(!c.netEntry()->isChecked());
+    QCOMPARE(c.platform.messages.size(), 1);
+    QCOMPARE(c.platform.messages[0].title, QStringLiteral("提示"));
+    QCOMPARE(c.platform.messages[0].text, QStringLiteral("不能启动服务器！请检查IP地址是否正确！"));
+    squatter.close();
+    c.action("Action_net")->trigger(); // the operator tries again
+    QVERIFY(c.server()->isListening());
+}
+
+QTEST_MAIN(TestRemoteLink)
+#include "tst_remotelink.moc"
