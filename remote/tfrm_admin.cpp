@@ -71,6 +71,19 @@ void setCaptionColour(QPushButton* button, const QColor& colour)
     button->setPalette(palette);
 }
 
+// A push button that carries the command id it sends as its Tag.
+QPushButton* commandButton(QWidget* parent, const char* name, const QRect& place, const QString& caption,
+                           qint32 tag)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    button->setProperty(TagProperty, tag);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
 } // namespace
 
 Tfrm_admin::Tfrm_admin(AdminPlatform& platform, quint16 port, QWidget* parent)
@@ -134,18 +147,6 @@ void Tfrm_admin::buildConnectPanel()
     connect(btnConnect, &QPushButton::clicked, this, &Tfrm_admin::btnConnectClick);
     // Enter in the address field does what the button does.
     connect(Server, &QLineEdit::returnPressed, btnConnect, &QPushButton::click);
-}
-
-QPushButton* Tfrm_admin::commandButton(QWidget* parent, const char* name, const QRect& place,
-                                       const QString& caption, qint32 tag)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(place);
-    button->setProperty(TagProperty, tag);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 void Tfrm_admin::buildControlPanel()

@@ -41,8 +41,6 @@ private:
     void FormShow();
     void buildConnectPanel();
     void buildControlPanel();
-    QPushButton* commandButton(QWidget* parent, const char* name, const QRect& place, const QString& caption,
-                               qint32 tag);
     void renewTransport();
     void CSConnect();
     void CSDisconnect();

@@ -25,7 +25,8 @@ public:
     ~RemoteServer() override;
 
     // Listens on the port given at construction. False, and still stopped, when
-    // the address is not one of this machine's or the port is taken.
+    // the address is not one of this machine's or the port is taken. While
+    // already listening it changes nothing and returns true.
     bool listen(const QHostAddress& address);
     // Stops listening and closes every client connection at once.
     void stop();

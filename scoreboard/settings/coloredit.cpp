@@ -74,9 +74,11 @@ QIcon swatch(qint32 stored)
 {
     QPixmap pixmap(kSwatchSize);
     pixmap.fill(colorFromStored(stored));
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(Qt::darkGray));
-    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    {
+        QPainter painter(&pixmap);
+        painter.setPen(QColor(Qt::darkGray));
+        painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    }
     return QIcon(pixmap);
 }
 

@@ -11,14 +11,14 @@
 
 namespace {
 
-QFont qtFontOf(const FontSpec& spec)
+QFont qtFontOf(const FontSpec& stored)
 {
-    QFont font(QString::fromLocal8Bit(spec.name));
-    font.setPointSize(qMax(1, spec.size));
-    font.setBold(spec.style.bold);
-    font.setItalic(spec.style.italic);
-    font.setUnderline(spec.style.underline);
-    font.setStrikeOut(spec.style.strikeOut);
+    QFont font(QString::fromLocal8Bit(stored.name));
+    font.setPointSize(qMax(1, stored.size));
+    font.setBold(stored.style.bold);
+    font.setItalic(stored.style.italic);
+    font.setUnderline(stored.style.underline);
+    font.setStrikeOut(stored.style.strikeOut);
     return font;
 }
 
@@ -73,16 +73,16 @@ FontChooserDialog::FontChooserDialog(const FontSpec& initial, QWidget* parent)
 FontSpec FontChooserDialog::chosenFont() const
 {
     const QFont chosen = m_fonts->currentFont();
-    FontSpec spec;
+    FontSpec result;
     // The file names desktop faces ("宋体") that this machine draws with a
     // stand-in; keeping the face unchanged must not rewrite its name.
     const bool sameFace = chosen.family() == QFontInfo(qtFontOf(m_initial)).family();
-    spec.name = sameFace ? m_initial.name : chosen.family().toLocal8Bit();
-    spec.size = pointsOf(chosen);
-    spec.color = m_color->storedColor();
-    spec.style.bold = chosen.bold();
-    spec.style.italic = chosen.italic();
-    spec.style.underline = chosen.underline();
-    spec.style.strikeOut = chosen.strikeOut();
-    return spec;
+    result.name = sameFace ? m_initial.name : chosen.family().toLocal8Bit();
+    result.size = pointsOf(chosen);
+    result.color = m_color->storedColor();
+    result.style.bold = chosen.bold();
+    result.style.italic = chosen.italic();
+    result.style.underline = chosen.underline();
+    result.style.strikeOut = chosen.strikeOut();
+    return result;
 }

@@ -107,11 +107,13 @@ QIcon lightIcon(int index)
     serveLightTones(index, &bright, nullptr);
     QPixmap pixmap(12, 12);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(Qt::darkGray));
-    painter.setBrush(bright);
-    painter.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(Qt::darkGray));
+        painter.setBrush(bright);
+        painter.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+    }
     return QIcon(pixmap);
 }
 

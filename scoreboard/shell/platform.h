@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class SettingsFile;
 
 enum class MessageIcon { None, Information, Warning, Critical, Question };
 
@@ -26,6 +27,9 @@ public:
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // Hands a document to the desktop's default application and returns at once.
     virtual void openDocument(const QString& path) = 0;
+    // The settings dialog, modal: returns once the operator has closed it,
+    // whichever way.
+    virtual void runSettingsDialog(QWidget* parent, SettingsFile& settings, const QString& programFolder) = 0;
     // Starts playing a WAV file and returns at once; nothing waits for its end.
     virtual void playSound(const QString& path) = 0;
 };

@@ -8,6 +8,9 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "scoreboard/settings/qtsettingsdialogservices.h"
+#include "scoreboard/settings/u_set.h"
+
 namespace {
 
 QMessageBox::Icon boxIcon(MessageIcon icon)
@@ -77,4 +80,11 @@ void QtPlatform::playSound(const QString& path)
         m_sound->setSource(source);
     m_sound->stop();
     m_sound->play();
+}
+
+void QtPlatform::runSettingsDialog(QWidget* parent, SettingsFile& settings, const QString& programFolder)
+{
+    QtSettingsDialogServices services;
+    TfrmSet dialog(settings, programFolder, services, parent);
+    dialog.exec();
 }

@@ -20,6 +20,7 @@ public:
     void showError(QWidget* parent, const QString& text) override;
     void openDocument(const QString& path) override;
     void playSound(const QString& path) override;
+    void runSettingsDialog(QWidget* parent, SettingsFile& settings, const QString& programFolder) override;
 
 private:
     // One effect for the whole run: a new break's sound replaces the last.

@@ -427,10 +427,9 @@ void Tfrmmain::N_setClick()
     RefreshScoreboard();
 }
 
-// The settings dialog arrives later; closing it always re-applies the
-// settings, which the menu entry already does.
 void Tfrmmain::ShowSettingsDialog()
 {
+    m_platform.runSettingsDialog(this, *m_settings, ProgramFolder);
 }
 
 // ---- menu -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 #include "scoreboard/display/boardlabel.h"
@@ -46,6 +47,7 @@ private slots:
     void logoSizes();
     void nameBoxesFitTheLongerName();
     void firstServeFollowsTheGameParity();
+    void settingsDialogIsFollowedByApplyingTheFile();
     void starterFileIsReadable();
 };
 
@@ -209,6 +211,24 @@ void TestApplySettings::firstServeFollowsTheGameParity()
     run.window.N_setClick();
     QVERIFY(run.b().Light1->isHidden());
     QVERIFY(!run.b().Light2->isHidden());
+}
+
+void TestApplySettings::settingsDialogIsFollowedByApplyingTheFile()
+{
+    TestProgramFolder folder;
+    folder.writeIni("[SYS]\nGame=3\nScore_Game1A=21\nScore_Game2B=21\nCOLOR_Win=255\n");
+    Run run(folder);
+    QCOMPARE(run.b().A[1]->backgroundColor(), QColor(255, 0, 0));
+    run.platform.settingsDialog = [](SettingsFile& file) {
+        file.writeString("SYS", "Title", "决赛");
+        file.writeInteger("SYS", "COLOR_Win", 65280);
+    };
+    run.window.findChild<QMenu*>(QStringLiteral("PopupMenu1"))->findChild<QAction*>(QStringLiteral("N_set"))->trigger();
+    QCOMPARE(run.platform.settingsDialogRuns, 1);
+    QCOMPARE(run.b().lbl_title->text(), QStringLiteral("决赛"));
+    QCOMPARE(run.b().A[1]->backgroundColor(), QColor(0, 255, 0)); // refreshed at once
+    QCOMPARE(run.b().B[2]->backgroundColor(), QColor(0, 255, 0));
+    QCOMPARE(run.window.matchState().game, 3);
 }
 
 void TestApplySettings::starterFileIsReadable()

@@ -3,6 +3,7 @@
 
 #include "scoreboard/display/boardlabel.h"
 #include "scoreboard/shell/actiontag.h"
+#include "scoreboard/shell/qtplatform.h"
 #include "scoreboard/shell/tfrmmain.h"
 #include "scoreboard/timing/tqstimerlbl.h"
 #include "tests/support/fakeplatform.h"
@@ -87,6 +88,7 @@ private slots:
     void commandsThatStayOpenDuringABreak();
     void resetDuringABreakLeavesItRunning();
     void missingSoundEndsSilently();
+    void realSoundNeverHoldsTheBoard();
 };
 
 void TestBreaks::technicalTimeoutRunsItsMinute()
@@ -258,6 +260,22 @@ void TestBreaks::missingSoundEndsSilently()
     QVERIFY(!c.panelShown());
     QVERIFY(c.platform.playedSounds.isEmpty());
     QVERIFY(c.platform.messages.isEmpty());
+}
+
+// The desktop's own player, whatever audio this machine has (often none):
+// starting the sound must come straight back, again and again.
+void TestBreaks::realSoundNeverHoldsTheBoard()
+{
+    QtPlatform platform;
+    const QString wav = QStringLiteral(SHUTTLEMARK_SOURCE_DIR "/data/暂停结束.wav");
+    QVERIFY(QFileInfo::exists(wav));
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i) {
+        platform.playSound(wav);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_MAIN(TestBreaks)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <QTemporaryDir>
 
 #include "scoreboard/shell/platform.h"
@@ -37,6 +38,16 @@ public:
     void showError(QWidget*, const QString& text) override { errors << text; }
     void openDocument(const QString& path) override { openedDocuments << path; }
     void playSound(const QString& path) override { playedSounds << path; }
+    // Stands in for the operator at the settings dialog: whatever it does to
+    // the file is what the dialog would have stored.
+    std::function<void(SettingsFile&)> settingsDialog;
+    int settingsDialogRuns = 0;
+    void runSettingsDialog(QWidget*, SettingsFile& settings, const QString&) override
+    {
+        ++settingsDialogRuns;
+        if (settingsDialog)
+            settingsDialog(settings);
+    }
 
     QStringList messageTexts() const;
 };

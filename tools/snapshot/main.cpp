@@ -38,6 +38,7 @@ public:
     }
     bool askYesNo(QWidget*, const QString&, const QString&, MessageIcon) override { return true; }
     void showError(QWidget*, const QString& text) override { QTextStream(stderr) << text << '\n'; }
+    void runSettingsDialog(QWidget*, SettingsFile&, const QString&) override {}
 
 private:
     QSize m_screen;
