@@ -7,6 +7,7 @@
 #include "scoreboard/display/boardfonts.h"
 #include "scoreboard/display/boardlabel.h"
 #include "scoreboard/display/gradientseparator.h"
+#include "scoreboard/display/placedwidget.h"
 #include "scoreboard/display/raisedframe.h"
 #include "scoreboard/display/roundedpanel.h"
 #include "scoreboard/display/servelight.h"
@@ -15,18 +16,9 @@
 
 namespace {
 
-template <class W>
-W* place(QWidget* parent, const char* name, const QRect& r)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(r);
-    return w;
-}
-
 BoardLabel* label(QWidget* parent, const char* name, const QRect& r, int heiTiPx, bool raised)
 {
-    auto* l = place<BoardLabel>(parent, name, r);
+    auto* l = placeWidget<BoardLabel>(parent, name, r);
     if (heiTiPx > 0)
         l->setFont(pixelFont(QString::fromUtf8(HeiTi), heiTiPx));
     l->setRaised(raised);
@@ -35,7 +27,7 @@ BoardLabel* label(QWidget* parent, const char* name, const QRect& r, int heiTiPx
 
 QLabel* picture(QWidget* parent, const char* name, const QRect& r)
 {
-    auto* p = place<QLabel>(parent, name, r);
+    auto* p = placeWidget<QLabel>(parent, name, r);
     p->setScaledContents(true);
     return p;
 }
@@ -43,7 +35,7 @@ QLabel* picture(QWidget* parent, const char* name, const QRect& r)
 // A panel painted in the board's background, which the window's palette gives.
 QWidget* panel(QWidget* parent, const char* name, const QRect& r)
 {
-    auto* p = place<QWidget>(parent, name, r);
+    auto* p = placeWidget<QWidget>(parent, name, r);
     p->setAutoFillBackground(true);
     return p;
 }
@@ -58,11 +50,11 @@ constexpr int HeaderLefts[] = {0, 53, 89, 127, 165, 202, 239, 277};
 
 void buildTopAndMiddle(Board& b, QWidget* w)
 {
-    b.Bevel_main = place<RaisedFrame>(w, "Bevel_main", {0, 0, 1024, 768});
-    b.Bevel_Dui = place<RaisedFrame>(w, "Bevel_Dui", {0, 80, 1024, 66});
-    b.bevel_BJ = place<RaisedFrame>(w, "bevel_BJ", {0, 144, 1024, 153});
-    b.bevel_Bottom = place<RaisedFrame>(w, "bevel_Bottom", {0, 655, 1024, 113});
-    b.Bevel_v = place<RaisedFrame>(w, "Bevel_v", {512, 82, 2, 575});
+    b.Bevel_main = placeWidget<RaisedFrame>(w, "Bevel_main", {0, 0, 1024, 768});
+    b.Bevel_Dui = placeWidget<RaisedFrame>(w, "Bevel_Dui", {0, 80, 1024, 66});
+    b.bevel_BJ = placeWidget<RaisedFrame>(w, "bevel_BJ", {0, 144, 1024, 153});
+    b.bevel_Bottom = placeWidget<RaisedFrame>(w, "bevel_Bottom", {0, 655, 1024, 113});
+    b.Bevel_v = placeWidget<RaisedFrame>(w, "Bevel_v", {512, 82, 2, 575});
 
     b.lbl_title = label(w, "lbl_title", {3, 2, 1015, 79}, 0, false);
     b.Term1 = label(w, "Term1", {1, 83, 512, 61}, 0, false);
@@ -79,8 +71,8 @@ void buildTopAndMiddle(Board& b, QWidget* w)
     for (BoardLabel* s : {b.S1, b.S2, b.J1, b.j2})
         s->setFitToBox(true);
 
-    b.Light1 = place<ServeLight>(w, "Light1", {22, 448, 42, 41});
-    b.Light2 = place<ServeLight>(w, "Light2", {960, 448, 42, 41});
+    b.Light1 = placeWidget<ServeLight>(w, "Light1", {22, 448, 42, 41});
+    b.Light2 = placeWidget<ServeLight>(w, "Light2", {960, 448, 42, 41});
 
     b.lbl_T1 = label(w, "lbl_T1", {6, 300, 57, 72}, 80, true);
     b.lbl_T2 = label(w, "lbl_T2", {960, 300, 57, 72}, 80, true);
@@ -128,7 +120,7 @@ void buildBottom(Board& b, QWidget* w)
 {
     QWidget* bottom = b.Panel_bottom = panel(w, "Panel_bottom", {5, 656, 1018, 109});
     b.lbl_MatchName = label(bottom, "lbl_MatchName", {248, 8, 138, 25}, 16, false);
-    b.Separator = place<GradientSeparator>(bottom, "Separator", {195, 34, 526, 4});
+    b.Separator = placeWidget<GradientSeparator>(bottom, "Separator", {195, 34, 526, 4});
     b.Img_Bottom1 = picture(bottom, "Img_Bottom1", {193, 42, 42, 26});
     b.Img_Bottom2 = picture(bottom, "Img_Bottom2", {192, 74, 42, 26});
     b.xm_1 = label(bottom, "xm_1", {259, 46, 60, 16}, 16, false);
@@ -137,10 +129,10 @@ void buildBottom(Board& b, QWidget* w)
     b.lbl_test->setAutoSize(true);
     b.lbl_test->hide();
 
-    QWidget* grid = b.Panel_GameScore = place<QWidget>(bottom, "Panel_GameScore", {377, 9, 305, 98});
+    QWidget* grid = b.Panel_GameScore = placeWidget<QWidget>(bottom, "Panel_GameScore", {377, 9, 305, 98});
     const QFont gridFont = pixelFont(QString::fromUtf8(HeiTi), 24);
-    b.G_1 = place<RoundedPanel>(grid, "G_1", {-1, 36, 30, 26});
-    b.G_2 = place<RoundedPanel>(grid, "G_2", {-1, 68, 30, 26});
+    b.G_1 = placeWidget<RoundedPanel>(grid, "G_1", {-1, 36, 30, 26});
+    b.G_2 = placeWidget<RoundedPanel>(grid, "G_2", {-1, 68, 30, 26});
     for (RoundedPanel* g : {b.G_1, b.G_2})
         g->setFont(gridFont);
     for (int n = 1; n <= MatchState::SlotCount; ++n) {

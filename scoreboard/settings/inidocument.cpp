@@ -1,24 +1,10 @@
 #include "scoreboard/settings/inidocument.h"
 
+#include "scoreboard/settings/inivalue.h"
+
 namespace {
 
 const QByteArray kUtf8ByteOrderMark("\xEF\xBB\xBF");
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-QByteArray trimBlanks(const QByteArray& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 char asciiLower(char c)
 {
@@ -40,18 +26,18 @@ bool sameName(const QByteArray& a, const QByteArray& b)
 
 std::optional<QByteArray> sectionNameOf(const QByteArray& line)
 {
-    const QByteArray text = trimBlanks(line);
+    const QByteArray text = TrimIniBlanks(line);
     if (!text.startsWith('['))
         return std::nullopt;
     const qsizetype close = text.indexOf(']');
     if (close < 0)
         return std::nullopt;
-    return trimBlanks(text.mid(1, close - 1));
+    return TrimIniBlanks(text.mid(1, close - 1));
 }
 
 bool isComment(const QByteArray& line)
 {
-    const QByteArray text = trimBlanks(line);
+    const QByteArray text = TrimIniBlanks(line);
     return text.startsWith(';') || text.startsWith('#');
 }
 
@@ -64,7 +50,7 @@ std::optional<QByteArray> keyNameOf(const QByteArray& line)
     const qsizetype equals = line.indexOf('=');
     if (equals < 0)
         return std::nullopt;
-    const QByteArray name = trimBlanks(line.left(equals));
+    const QByteArray name = TrimIniBlanks(line.left(equals));
     if (name.isEmpty())
         return std::nullopt;
     return name;
@@ -139,7 +125,7 @@ void IniDocument::setValue(const QByteArray& section, const QByteArray& key,
     if (const auto line = findKey(*range, key)) {
         // Keep the name as the file spells it; only the value changes.
         Line& target = m_lines[*line];
-        target.text = trimBlanks(target.text.left(target.text.indexOf('='))) + '=' + value;
+        target.text = TrimIniBlanks(target.text.left(target.text.indexOf('='))) + '=' + value;
         return;
     }
     insertLine(lastKeyLine(*range) + 1, key + '=' + value);

@@ -9,17 +9,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-QByteArray trimBlanks(const QByteArray& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 bool isEnclosedInQuotes(const QByteArray& text)
 {
     if (text.size() < 2)
@@ -83,9 +72,20 @@ std::optional<qint32> parseDecimal(const QByteArray& text)
 
 } // namespace
 
+QByteArray TrimIniBlanks(const QByteArray& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QByteArray CleanIniValue(const QByteArray& raw)
 {
-    QByteArray value = trimBlanks(raw);
+    QByteArray value = TrimIniBlanks(raw);
     if (isEnclosedInQuotes(value))
         value = value.mid(1, value.size() - 2);
     value.truncate(kMaxIniValueBytes);

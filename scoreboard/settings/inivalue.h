@@ -10,6 +10,9 @@
 // scoreboard has always read them through a 2048-byte buffer.
 constexpr int kMaxIniValueBytes = 2047;
 
+// The text without the blanks (spaces, tabs, line-break characters) around it.
+QByteArray TrimIniBlanks(const QByteArray& text);
+
 // The value as a reader sees it: blanks around it dropped, one pair of
 // matching enclosing quotes (" or ') removed, then cut to kMaxIniValueBytes.
 QByteArray CleanIniValue(const QByteArray& raw);

@@ -1,5 +1,7 @@
 #include "scoreboard/settings/u_set.h"
 
+#include "scoreboard/display/placedwidget.h"
+
 #include "scoreboard/display/servelight.h"
 #include "scoreboard/settings/coloredit.h"
 #include "scoreboard/settings/fontspec.h"
@@ -41,18 +43,9 @@ constexpr QSize kFontButtonSize(26, 23);
 constexpr QSize kBrowseButtonSize(27, 22);
 constexpr QSize kButtonSize(75, 25);
 
-template <typename Widget>
-Widget* placed(QWidget* parent, const char* name, const QRect& place)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(place);
-    return widget;
-}
-
 ColorEdit* colorEdit(QWidget* parent, const char* name, int left, int top)
 {
-    return placed<ColorEdit>(parent, name, QRect(QPoint(left, top), kColorEditSize));
+    return placeWidget<ColorEdit>(parent, name, QRect(QPoint(left, top), kColorEditSize));
 }
 
 // Labels end a few pixels short of their control, on its vertical centre.
@@ -68,7 +61,7 @@ void labelFor(QWidget* control, const QString& caption)
 QComboBox* dropDownList(QWidget* parent, const char* name, const QRect& place,
                         const QStringList& items)
 {
-    auto* list = placed<QComboBox>(parent, name, place);
+    auto* list = placeWidget<QComboBox>(parent, name, place);
     list->addItems(items);
     return list;
 }
@@ -90,7 +83,7 @@ void setListIndex(QComboBox* list, int index)
 // locale (C among them) leaves them out by default.
 QSpinBox* numberEdit(QWidget* parent, const char* name, const QRect& place)
 {
-    auto* edit = placed<QSpinBox>(parent, name, place);
+    auto* edit = placeWidget<QSpinBox>(parent, name, place);
     edit->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -128,7 +121,7 @@ void separatorLine(QWidget* parent, int top)
 QToolButton* smallButton(QWidget* parent, const char* name, const QRect& place,
                          const QString& caption)
 {
-    auto* button = placed<QToolButton>(parent, name, place);
+    auto* button = placeWidget<QToolButton>(parent, name, place);
     button->setText(caption);
     return button;
 }
@@ -165,29 +158,29 @@ void TfrmSet::createControls()
                             {QStringLiteral("三局两胜制"), QStringLiteral("五局三胜制"),
                              QStringLiteral("七局四胜制")});
     labelFor(cbb_mode, QStringLiteral("赛制"));
-    rb1 = placed<QRadioButton>(this, "rb1", QRect(312, 10, 25, 15));
+    rb1 = placeWidget<QRadioButton>(this, "rb1", QRect(312, 10, 25, 15));
     rb1->setText(QStringLiteral("1"));
     labelFor(rb1, QStringLiteral("首局发球权"));
-    rb2 = placed<QRadioButton>(this, "rb2", QRect(350, 10, 25, 15));
+    rb2 = placeWidget<QRadioButton>(this, "rb2", QRect(350, 10, 25, 15));
     rb2->setText(QStringLiteral("2"));
 
-    edt_title = placed<QLineEdit>(this, "edt_title", QRect(81, 39, 294, 20));
+    edt_title = placeWidget<QLineEdit>(this, "edt_title", QRect(81, 39, 294, 20));
     labelFor(edt_title, QStringLiteral("标题"));
-    edt_term1 = placed<QLineEdit>(this, "edt_term1", QRect(81, 67, 130, 20));
+    edt_term1 = placeWidget<QLineEdit>(this, "edt_term1", QRect(81, 67, 130, 20));
     labelFor(edt_term1, QStringLiteral("参赛队1"));
-    edt_term2 = placed<QLineEdit>(this, "edt_term2", QRect(245, 67, 130, 20));
+    edt_term2 = placeWidget<QLineEdit>(this, "edt_term2", QRect(245, 67, 130, 20));
     labelFor(edt_term2, QStringLiteral("2"));
-    edt_xm1 = placed<QLineEdit>(this, "edt_xm1", QRect(81, 96, 130, 20));
+    edt_xm1 = placeWidget<QLineEdit>(this, "edt_xm1", QRect(81, 96, 130, 20));
     labelFor(edt_xm1, QStringLiteral("选手1"));
-    edt_xm2 = placed<QLineEdit>(this, "edt_xm2", QRect(245, 96, 130, 20));
+    edt_xm2 = placeWidget<QLineEdit>(this, "edt_xm2", QRect(245, 96, 130, 20));
     labelFor(edt_xm2, QStringLiteral("2"));
 
-    edt_logo1 = placed<QLineEdit>(this, "edt_logo1", QRect(81, 127, 244, 20));
+    edt_logo1 = placeWidget<QLineEdit>(this, "edt_logo1", QRect(81, 127, 244, 20));
     labelFor(edt_logo1, QStringLiteral("旗帜1"));
     RzBitBtn2 = smallButton(this, "RzBitBtn2", QRect(QPoint(324, 125), kBrowseButtonSize),
                             QStringLiteral("…"));
     connect(RzBitBtn2, &QToolButton::clicked, this, [this] { browseLogo(edt_logo1); });
-    edt_logo2 = placed<QLineEdit>(this, "edt_logo2", QRect(81, 157, 244, 20));
+    edt_logo2 = placeWidget<QLineEdit>(this, "edt_logo2", QRect(81, 157, 244, 20));
     labelFor(edt_logo2, QStringLiteral("旗帜2"));
     RzBitBtn3 = smallButton(this, "RzBitBtn3", QRect(QPoint(324, 156), kBrowseButtonSize),
                             QStringLiteral("…"));
@@ -221,9 +214,9 @@ void TfrmSet::createControls()
     labelFor(ColorEdit_T, QStringLiteral("暂停标志T"));
     ColorEdit_back = colorEdit(this, "ColorEdit_back", 81, 305);
     labelFor(ColorEdit_back, QStringLiteral("背景"));
-    edt_IP = placed<QLineEdit>(this, "edt_IP", QRect(245, 306, 150, 20));
+    edt_IP = placeWidget<QLineEdit>(this, "edt_IP", QRect(245, 306, 150, 20));
     labelFor(edt_IP, QStringLiteral("IP"));
-    edt_end = placed<QLineEdit>(this, "edt_end", QRect(82, 334, 164, 20));
+    edt_end = placeWidget<QLineEdit>(this, "edt_end", QRect(82, 334, 164, 20));
     labelFor(edt_end, QStringLiteral("比赛结束"));
 
     separatorLine(this, 363);
@@ -234,7 +227,7 @@ void TfrmSet::createControls()
     labelFor(ColorEdit_GameScore, QStringLiteral("局比分"));
     ColorEdit_Win = colorEdit(this, "ColorEdit_Win", 81, 408);
     labelFor(ColorEdit_Win, QStringLiteral("胜方底色"));
-    Edit_MatchName = placed<QLineEdit>(this, "Edit_MatchName", QRect(245, 408, 150, 20));
+    Edit_MatchName = placeWidget<QLineEdit>(this, "Edit_MatchName", QRect(245, 408, 150, 20));
     labelFor(Edit_MatchName, QStringLiteral("比赛名称"));
     ColorEdit_GameColor_B = colorEdit(this, "ColorEdit_GameColor_B", 81, 435);
     labelFor(ColorEdit_GameColor_B, QStringLiteral("比局字体"));
@@ -284,12 +277,12 @@ void TfrmSet::createFontButtons()
 
 void TfrmSet::createButtons()
 {
-    text = placed<QPushButton>(this, "text", QRect(QPoint(112, 514), kButtonSize));
+    text = placeWidget<QPushButton>(this, "text", QRect(QPoint(112, 514), kButtonSize));
     text->setText(QStringLiteral("确定"));
     text->setDefault(true);
     connect(text, &QPushButton::clicked, this, &TfrmSet::textClick);
     // Esc and the close box reject the dialog on their own.
-    btn_cancel = placed<QPushButton>(this, "btn_cancel", QRect(QPoint(240, 514), kButtonSize));
+    btn_cancel = placeWidget<QPushButton>(this, "btn_cancel", QRect(QPoint(240, 514), kButtonSize));
     btn_cancel->setText(QStringLiteral("取消"));
     connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
