@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTextStream>
 
@@ -24,14 +26,20 @@
 
 namespace {
 
-// The real desktop, but with the chosen screen and no modal boxes waiting.
+// The real desktop, but with the chosen screen, no modal boxes waiting, and
+// a program folder of its own: a copy of the tool's oru.ini and break sound
+// (when they lie beside the tool), so a script's saves never reach them.
 class SnapshotPlatform : public QtPlatform {
 public:
     explicit SnapshotPlatform(QSize screen)
         : m_screen(screen)
     {
+        const QDir toolFolder(QCoreApplication::applicationDirPath());
+        for (const QString& name : {QStringLiteral("oru.ini"), QStringLiteral("暂停结束.wav")})
+            QFile::copy(toolFolder.filePath(name), m_folder.filePath(name));
     }
     QSize screenSize() const override { return m_screen; }
+    QString programFilePath() const override { return m_folder.filePath(QStringLiteral("qsoru")); }
     void showMessage(QWidget*, const QString& title, const QString& text, MessageIcon) override
     {
         QTextStream(stderr) << title << ": " << text << '\n';
@@ -42,6 +50,7 @@ public:
 
 private:
     QSize m_screen;
+    QTemporaryDir m_folder;
 };
 
 const char* commandFor(QChar c)
