@@ -152,21 +152,6 @@ void buildBottom(Board& b, QWidget* w)
     }
 }
 
-void moveBy(QWidget* w, int dx)
-{
-    w->move(w->x() + dx, w->y());
-}
-
-void setLeft(QWidget* w, int left)
-{
-    w->move(left, w->y());
-}
-
-void setWidth(QWidget* w, int width)
-{
-    w->resize(width, w->height());
-}
-
 } // namespace
 
 Board Board::build(QWidget* window)

@@ -7,6 +7,7 @@
 #include "scoreboard/display/board.h"
 #include "scoreboard/display/boardlabel.h"
 #include "scoreboard/display/gradientseparator.h"
+#include "scoreboard/display/placedwidget.h"
 #include "scoreboard/display/roundedpanel.h"
 #include "scoreboard/display/servelight.h"
 #include "scoreboard/display/storedcolor.h"
@@ -159,16 +160,6 @@ void applyFonts(Board& b, const BoardSettings& s)
     applyFont(b.Person1, s.person1Font);
     applyFont(b.Person2, s.person1Font);
     applyFont(b.pnl_end, s.pnlEndFont);
-}
-
-void setLeft(QWidget* w, int left)
-{
-    w->move(left, w->y());
-}
-
-void setWidth(QWidget* w, int width)
-{
-    w->resize(width, w->height());
 }
 
 int separatorReach(int matchFormat)
