@@ -43,7 +43,9 @@ struct Court {
         : port(freePort())
         , platform(QSize(1366, 768), folder.dir.path())
     {
-        folder.writeIni("[SYS]\nname1=张伟\nname2=\"李 娜\"\n[SYSTEM]\nIP=127.0.0.1\n");
+        // Loopback only, written so it never equals this machine's own address
+        // text (a host name may resolve to 127.0.0.1, which means all interfaces).
+        folder.writeIni("[SYS]\nname1=张伟\nname2=\"李 娜\"\n[SYSTEM]\nIP=127.0.0.001\n");
         window = std::make_unique<Tfrmmain>(platform, nullptr, port);
     }
 
@@ -78,6 +80,11 @@ void TestRemoteLink::networkCommandStartsAndStops()
     c.action("Action_net")->trigger();
     QVERIFY(c.server()->isListening());
     QCOMPARE(c.server()->serverPort(), c.port);
+    Remote r(c.port);
+    QVERIFY(r.waitConnected());
+    QCOMPARE(r.channel.socket()->peerAddress().toIPv4Address(), QHostAddress(QHostAddress::LocalHost).toIPv4Address());
+    r.channel.socket()->disconnectFromHost();
+    QTRY_COMPARE(c.server()->clientCount(), 0);
     QVERIFY(c.netEntry()->isChecked());
     c.action("Action_net")->trigger(); // no client: stops without a question
     QVERIFY(!c.server()->isListening());

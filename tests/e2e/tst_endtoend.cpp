@@ -1,0 +1,244 @@
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+#include "remote/tfrm_admin.h"
+#include "scoreboard/display/boardlabel.h"
+#include "scoreboard/display/servelight.h"
+#include "scoreboard/shell/tfrmmain.h"
+#include "scoreboard/timing/tqstimerlbl.h"
+#include "tests/remote/fakeadminplatform.h"
+#include "tests/support/fakeplatform.h"
+#include "tests/support/programfolder.h"
+
+namespace {
+
+const QString Caption = QStringLiteral("Shuttlemark远控端");
+const QByteArray NameA = "林丹";
+const QByteArray NameB = "李宗伟·拿督";
+
+// The default address means every interface, and a host name may resolve to
+// 127.0.0.1 itself. Written with a leading zero the address is still loopback
+// but never the default's text, so the board listens on loopback alone.
+const QByteArray LoopbackOnly = "127.0.0.001";
+
+// The real scoreboard, its server switched on by its own network command.
+struct Scoreboard {
+    Scoreboard()
+        : platform(QSize(1366, 768), folder.dir.path())
+    {
+        folder.writeIni("[SYS]\nname1=" + NameA + "\nname2=" + NameB + "\n[SYSTEM]\nIP=" + LoopbackOnly + "\n");
+        // Port 0: the system hands out a free one.
+        window = std::make_unique<Tfrmmain>(platform, nullptr, 0);
+        command("Action_net")->trigger();
+    }
+
+    QAction* command(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    bool listensOnLoopbackOnly() const
+    {
+        const auto* listener = window->remoteServer()->findChild<QTcpServer*>();
+        return listener && listener->isListening() && listener->serverAddress() == QHostAddress(QHostAddress::LocalHost);
+    }
+    quint16 port() const { return window->remoteServer()->serverPort(); }
+    const Board& board() const { return window->board(); }
+    QString pointsA() const { return board().S1->text(); }
+    QString pointsB() const { return board().S2->text(); }
+    bool servingA() const { return !board().Light1->isHidden() && board().Light2->isHidden(); }
+    bool servingB() const { return board().Light1->isHidden() && !board().Light2->isHidden(); }
+    bool countdownRuns() const { return board().timer->Status() == qsTiming && !board().Panel_Timer->isHidden(); }
+    QString breakLetter() const { return board().lbl_rest->text(); }
+    void tickToZero()
+    {
+        for (int guard = 0; guard < 600 && board().timer->Status() == qsTiming; ++guard)
+            board().timer->TimerTick();
+    }
+
+    TestProgramFolder folder;
+    FakePlatform platform;
+    std::unique_ptr<Tfrmmain> window;
+};
+
+// The real remote control, driven as its operator does: address typed in,
+// buttons clicked where they can be seen.
+struct RemoteControl {
+    explicit RemoteControl(quint16 port)
+        : window(platform, port)
+    {
+        window.show();
+    }
+
+    template <typename T = QWidget>
+    T* find(const char* name) const
+    {
+        return window.findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // False when the button is covered (or missing): the operator could not
+    // have clicked it.
+    bool press(const char* name, int times = 1)
+    {
+        auto* button = find<QPushButton>(name);
+        if (!button || window.childAt(button->mapTo(&window, button->rect().center())) != button)
+            return false;
+        for (int i = 0; i < times; ++i)
+            QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    bool connectTo(const QString& address = QStringLiteral("127.0.0.1"))
+    {
+        QTest::keyClicks(find("Server"), address);
+        return press("btnConnect") && QTest::qWaitFor([this] { return window.isConnected(); }, 5000);
+    }
+
+    QByteArray shownName(const char* label) const { return find<QLabel>(label)->text().toLocal8Bit(); }
+
+    FakeAdminPlatform platform;
+    Tfrm_admin window;
+};
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void connectingBringsTheBoardsNames();
+    void pointUndoAndServeSwap();
+    void pointRefusedDuringTechnicalTimeout();
+    void nextGameStartsTheInterval();
+    void twoRemotesEachCountedOnce();
+    void stoppingTheServerDisconnectsTheRemote();
+};
+
+void TestEndToEnd::connectingBringsTheBoardsNames()
+{
+    Scoreboard board;
+    QVERIFY(board.listensOnLoopbackOnly());
+    RemoteControl remote(board.port());
+    QVERIFY(remote.connectTo());
+    QCOMPARE(remote.window.windowTitle(), Caption + QStringLiteral("  已连接!"));
+    QTRY_COMPARE(remote.shownName("lbl_2"), NameB);
+    QCOMPARE(remote.shownName("lbl_1"), NameA);
+    // Still what the board's file holds, byte for byte.
+    QVERIFY(board.folder.ini().contains("name1=" + NameA + "\n"));
+    QVERIFY(remote.platform.warnings.isEmpty());
+    QVERIFY(remote.platform.errors.isEmpty());
+}
+
+void TestEndToEnd::pointUndoAndServeSwap()
+{
+    Scoreboard board;
+    RemoteControl remote(board.port());
+    QVERIFY(remote.connectTo());
+
+    QVERIFY(remote.press("btn_A_inc", 2));
+    QTRY_COMPARE(board.pointsA(), QStringLiteral("2"));
+    QVERIFY(board.servingA());
+    QVERIFY(remote.press("btn_a_dec"));
+    QTRY_COMPARE(board.pointsA(), QStringLiteral("1"));
+    QVERIFY(remote.press("btn_fqq"));
+    QTRY_VERIFY(board.servingB());
+    QVERIFY(remote.press("btn_b_inc"));
+    QTRY_COMPARE(board.pointsB(), QStringLiteral("1"));
+    QCOMPARE(board.pointsA(), QStringLiteral("1"));
+    QCOMPARE(board.window->matchState().pointsA, 1);
+    QVERIFY(board.platform.errors.isEmpty());
+}
+
+void TestEndToEnd::pointRefusedDuringTechnicalTimeout()
+{
+    Scoreboard board;
+    RemoteControl remote(board.port());
+    QVERIFY(remote.connectTo());
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(remote.press("btn_A_inc") && remote.press("btn_b_inc"));
+    QVERIFY(remote.press("btn_A_inc"));
+    QTRY_VERIFY(board.countdownRuns());
+    QCOMPARE(board.breakLetter(), QStringLiteral("T"));
+    QCOMPARE(board.pointsA(), QStringLiteral("11"));
+    QCOMPARE(board.pointsB(), QStringLiteral("10"));
+
+    // The undo behind it is still obeyed, so once it shows, the point has
+    // been seen and turned down.
+    QVERIFY(remote.press("btn_A_inc"));
+    QVERIFY(remote.press("btn_b_dec"));
+    QTRY_COMPARE(board.pointsB(), QStringLiteral("9"));
+    QCOMPARE(board.pointsA(), QStringLiteral("11"));
+    QCOMPARE(board.window->matchState().pointsA, 11);
+    QVERIFY(board.countdownRuns());
+}
+
+void TestEndToEnd::nextGameStartsTheInterval()
+{
+    Scoreboard board;
+    RemoteControl remote(board.port());
+    QVERIFY(remote.connectTo());
+    QVERIFY(remote.press("btn_A_inc", 11));
+    QTRY_VERIFY(board.countdownRuns()); // the technical timeout at 11-0
+    board.tickToZero();
+    QVERIFY(!board.countdownRuns());
+    QVERIFY(remote.press("btn_A_inc", 10));
+    QTRY_COMPARE(board.pointsA(), QStringLiteral("21"));
+
+    QVERIFY(remote.press("btn_nextJu"));
+    QTRY_VERIFY(board.countdownRuns());
+    QCOMPARE(board.breakLetter(), QStringLiteral("R"));
+    QCOMPARE(board.board().timer->caption(), QStringLiteral("2:00"));
+    QCOMPARE(board.window->matchState().game, 2);
+    QCOMPARE(board.pointsA(), QStringLiteral("0"));
+    QCOMPARE(board.window->matchState().gamesWonA, 1);
+}
+
+void TestEndToEnd::twoRemotesEachCountedOnce()
+{
+    Scoreboard board;
+    RemoteControl first(board.port());
+    RemoteControl second(board.port());
+    QVERIFY(first.connectTo());
+    QVERIFY(second.connectTo());
+    QTRY_COMPARE(first.shownName("lbl_2"), NameB);
+    QTRY_COMPARE(second.shownName("lbl_2"), NameB);
+    QCOMPARE(board.window->remoteServer()->clientCount(), 2);
+
+    // The point hands A the serve and the swap takes it away: the swap shows
+    // only once, and only if each of the two messages ran exactly once.
+    QVERIFY(first.press("btn_A_inc") && first.press("btn_fqq"));
+    QTRY_VERIFY(board.servingB());
+    QCOMPARE(board.pointsA(), QStringLiteral("1"));
+    QCOMPARE(board.pointsB(), QStringLiteral("0"));
+
+    QVERIFY(second.press("btn_b_inc") && second.press("btn_fqq"));
+    QTRY_VERIFY(board.servingA());
+    QCOMPARE(board.pointsA(), QStringLiteral("1"));
+    QCOMPARE(board.pointsB(), QStringLiteral("1"));
+}
+
+void TestEndToEnd::stoppingTheServerDisconnectsTheRemote()
+{
+    Scoreboard board;
+    RemoteControl remote(board.port());
+    QVERIFY(remote.connectTo());
+    QTRY_COMPARE(board.window->remoteServer()->clientCount(), 1);
+
+    board.platform.answerYes = true;
+    board.command("Action_net")->trigger();
+    QCOMPARE(board.platform.questions, QStringList{QStringLiteral("Confirm|当前有用户连接，确认停止吗？")});
+    QVERIFY(!board.window->remoteServer()->isListening());
+    QTRY_VERIFY(remote.window.windowTitle().endsWith(QStringLiteral("  未连接!")));
+    QCOMPARE(remote.window.windowTitle(), Caption + QStringLiteral("  未连接!"));
+    QVERIFY(!remote.window.isConnected());
+    // Back on the connect panel, address kept; the command buttons are covered.
+    QVERIFY(!remote.press("btn_A_inc"));
+    QCOMPARE(remote.find<QLineEdit>("Server")->text(), QStringLiteral("127.0.0.1"));
+    QVERIFY(remote.platform.errors.isEmpty());
+    QCOMPARE(board.pointsA(), QStringLiteral("0"));
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

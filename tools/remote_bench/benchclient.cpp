@@ -1,0 +1,57 @@
+#include "tools/remote_bench/benchclient.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <chrono>
+
+#include "protocol/messagechannel.h"
+#include "protocol/messageids.h"
+
+qint64 steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+BenchClient::BenchClient(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void BenchClient::open(quint16 port)
+{
+    // Made here, not in the constructor, so the socket belongs to this thread.
+    m_channel = new MessageChannel(nullptr, this);
+    connect(m_channel, &MessageChannel::connected, this, [this] { m_channel->sendLogin(RemoteAppName); });
+    connect(m_channel, &MessageChannel::loginAnswered, this, &BenchClient::ready);
+    connect(m_channel, &MessageChannel::disconnected, this, [this] { emit ready(false); });
+    m_channel->socket()->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+}
+
+void BenchClient::sendTimed(qint32 id)
+{
+    markSent();
+    m_channel->send(id);
+    // Out now rather than when this thread's loop gets round to it.
+    m_channel->socket()->flush();
+}
+
+void BenchClient::sendBurst(const QVector<qint32>& ids)
+{
+    markSent();
+    for (qint32 id : ids)
+        m_channel->send(id);
+    m_channel->socket()->flush();
+}
+
+void BenchClient::close()
+{
+    if (m_channel)
+        m_channel->socket()->abort();
+}
+
+void BenchClient::markSent()
+{
+    m_sentAt.store(steadyNanoseconds(), std::memory_order_release);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QVector>
+
+#include <atomic>
+
+class MessageChannel;
+
+// A remote control without a window, meant to live on a thread of its own so
+// that its sending competes with the scoreboard for nothing but the CPU. Every
+// slot runs on that thread; call them through queued invocations.
+class BenchClient : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BenchClient(QObject* parent = nullptr);
+
+    // Connects to 127.0.0.1:port and logs in; ready() tells the outcome.
+    void open(quint16 port);
+    // Sends one command, noting the moment just before it goes to the socket.
+    void sendTimed(qint32 id);
+    // Sends the ids back to back, noting the moment before the first.
+    void sendBurst(const QVector<qint32>& ids);
+    // Drops the connection; call on the client's thread before it ends.
+    void close();
+
+    // Steady-clock nanoseconds of the last send; safe to read from any thread.
+    qint64 sentAt() const { return m_sentAt.load(std::memory_order_acquire); }
+
+signals:
+    void ready(bool loggedIn);
+
+private:
+    void markSent();
+
+    MessageChannel* m_channel = nullptr;
+    std::atomic<qint64> m_sentAt{0};
+};
+
+// Nanoseconds on the steady clock, comparable across threads.
+qint64 steadyNanoseconds();

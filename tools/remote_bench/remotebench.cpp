@@ -1,0 +1,246 @@
+#include "tools/remote_bench/remotebench.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QTcpServer>
+#include <QTimer>
+#include <QWindow>
+
+#include "protocol/messageids.h"
+#include "scoreboard/display/boardlabel.h"
+#include "scoreboard/remote_server/remoteserver.h"
+#include "scoreboard/shell/tfrmmain.h"
+#include "tools/remote_bench/benchclient.h"
+#include "tools/remote_bench/benchplatform.h"
+
+namespace {
+
+// The default address means every interface, and this machine's name may
+// resolve to 127.0.0.1 itself. With a leading zero the address is loopback
+// all the same but never the default's text: the board listens there alone.
+const QByteArray SettingsText = "[SYSTEM]\nIP=127.0.0.001\n";
+
+constexpr int RoundTimeoutMs = 2000;
+constexpr int BurstQuietMs = 3000;
+
+qint32 commandFor(int n)
+{
+    return wireId(n % 2 == 0 ? RemoteCommandId::PointA : RemoteCommandId::UndoPointA);
+}
+
+QString pointsAfter(int n)
+{
+    return n % 2 == 0 ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+RemoteBench::RemoteBench(QObject* parent)
+    : QObject(parent)
+{
+}
+
+RemoteBench::~RemoteBench()
+{
+    if (m_client) {
+        QMetaObject::invokeMethod(m_client, &BenchClient::close, Qt::BlockingQueuedConnection);
+        m_client->deleteLater();
+    }
+    m_clientThread.quit();
+    m_clientThread.wait();
+}
+
+bool RemoteBench::start(QString* error)
+{
+    QFile settings(m_folder.filePath(QStringLiteral("oru.ini")));
+    if (!m_folder.isValid() || !settings.open(QIODevice::WriteOnly) || settings.write(SettingsText) < 0) {
+        *error = QStringLiteral("cannot write the board's settings file");
+        return false;
+    }
+    settings.close();
+    m_platform = std::make_unique<BenchPlatform>(m_folder.path());
+    m_window = std::make_unique<Tfrmmain>(*m_platform, nullptr, 0);
+    m_window->show();
+    if (!waitUntil(5000, [this] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); }, 10)) {
+        *error = QStringLiteral("the board never showed");
+        return false;
+    }
+    m_lastText = shownPoints();
+    if (m_lastText != QStringLiteral("0")) {
+        *error = QStringLiteral("the board does not start at 0 points");
+        return false;
+    }
+    return startServer(error) && startClient(error);
+}
+
+bool RemoteBench::startServer(QString* error)
+{
+    m_window->findChild<QAction*>(QStringLiteral("Action_net"))->trigger();
+    const auto* listener = m_window->remoteServer()->findChild<QTcpServer*>();
+    if (!listener || !listener->isListening() || listener->serverAddress() != QHostAddress(QHostAddress::LocalHost)) {
+        *error = QStringLiteral("the board's server is not listening on 127.0.0.1 alone");
+        return false;
+    }
+    // Qt calls a signal's receivers in the order they were connected: this one
+    // runs right after the window has executed the command.
+    connect(m_window->remoteServer(), &RemoteServer::codedMessage, this, &RemoteBench::afterCommand);
+    m_window->board().S1->installEventFilter(this);
+    return true;
+}
+
+bool RemoteBench::startClient(QString* error)
+{
+    m_client = new BenchClient;
+    m_client->moveToThread(&m_clientThread);
+    m_clientThread.setObjectName(QStringLiteral("remote client"));
+    m_clientThread.start();
+    int answer = -1;
+    connect(m_client, &BenchClient::ready, this, [&answer](bool loggedIn) {
+        if (answer < 0)
+            answer = loggedIn ? 1 : 0;
+    });
+    const quint16 at = port();
+    QMetaObject::invokeMethod(m_client, [client = m_client, at] { client->open(at); });
+    waitUntil(5000, [&answer] { return answer >= 0; }, 10);
+    m_client->disconnect(this);
+    if (answer != 1) {
+        *error = QStringLiteral("the client could not log in");
+        return false;
+    }
+    return true;
+}
+
+quint16 RemoteBench::port() const
+{
+    return m_window->remoteServer()->serverPort();
+}
+
+int RemoteBench::boxes() const
+{
+    return m_platform ? m_platform->boxes() : 0;
+}
+
+QString RemoteBench::shownPoints() const
+{
+    return m_window->board().S1->text();
+}
+
+void RemoteBench::afterCommand()
+{
+    ++m_executed;
+    const QString text = shownPoints();
+    if (text == m_lastText)
+        return;
+    m_lastText = text;
+    ++m_changes;
+    m_lastChangeAt = steadyNanoseconds();
+    if (!m_expected.isEmpty() && text == m_expected && m_setAt == 0)
+        m_setAt = m_lastChangeAt;
+    if (m_burstTarget != 0 && m_changes >= m_burstTarget && m_waiting)
+        m_waiting->quit();
+}
+
+bool RemoteBench::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && !m_expected.isEmpty() && m_setAt != 0 && !m_paintSeen
+        && shownPoints() == m_expected) {
+        m_paintSeen = true;
+        // Queued behind the paint under way, so it runs once the label (and
+        // whatever else was due) has been drawn and handed to the screen.
+        QMetaObject::invokeMethod(this, &RemoteBench::painted, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RemoteBench::painted()
+{
+    m_paintedAt = steadyNanoseconds();
+    if (m_waiting)
+        m_waiting->quit();
+}
+
+LatencyFigures RemoteBench::measureLatency(int warmUp, int rounds)
+{
+    LatencyFigures figures;
+    figures.textSet.reserve(rounds);
+    figures.painted.reserve(rounds);
+    for (int n = 0; n < warmUp + rounds; ++n) {
+        m_expected = pointsAfter(n);
+        m_setAt = 0;
+        m_paintedAt = 0;
+        m_paintSeen = false;
+        const qint32 id = commandFor(n);
+        QMetaObject::invokeMethod(m_client, [client = m_client, id] { client->sendTimed(id); });
+        // Nothing polls here: the painted label ends the wait itself.
+        if (!waitUntil(RoundTimeoutMs, [this] { return m_paintedAt != 0; }, 0)) {
+            figures.failure = QStringLiteral("round %1: the label did not show \"%2\" within %3 ms (it shows \"%4\")")
+                                  .arg(n)
+                                  .arg(m_expected)
+                                  .arg(RoundTimeoutMs)
+                                  .arg(shownPoints());
+            break;
+        }
+        if (n < warmUp)
+            continue;
+        const qint64 sentAt = m_client->sentAt();
+        figures.textSet << m_setAt - sentAt;
+        figures.painted << m_paintedAt - sentAt;
+    }
+    m_expected.clear();
+    return figures;
+}
+
+BurstFigures RemoteBench::measureBurst(int commands)
+{
+    BurstFigures figures;
+    figures.sent = commands - commands % 2;
+    QVector<qint32> ids;
+    ids.reserve(figures.sent);
+    for (int n = 0; n < figures.sent; ++n)
+        ids << commandFor(n);
+
+    const int executedBefore = m_executed;
+    m_burstTarget = m_changes + figures.sent;
+    QMetaObject::invokeMethod(m_client, [client = m_client, ids] { client->sendBurst(ids); });
+    // Done when every command has shown, or when the board has gone quiet
+    // before that: what is missing then was lost.
+    const auto allShown = [this] { return m_changes >= m_burstTarget; };
+    while (!allShown()) {
+        const int before = m_changes;
+        waitUntil(BurstQuietMs, allShown, 0);
+        if (m_changes == before)
+            break;
+    }
+    figures.changes = figures.sent - (m_burstTarget - m_changes);
+    m_burstTarget = 0;
+    figures.executed = m_executed - executedBefore;
+    figures.elapsedNs = m_lastChangeAt - m_client->sentAt();
+    figures.finalText = shownPoints();
+    return figures;
+}
+
+// Runs the board's event loop until done() holds or the time is up. Without
+// polling, only a quit of m_waiting or the time limit ends the wait.
+bool RemoteBench::waitUntil(int timeoutMs, const std::function<bool()>& done, int pollMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll; // for conditions nobody announces
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    limit.start(timeoutMs);
+    if (pollMs > 0)
+        poll.start(pollMs);
+    m_waiting = &loop;
+    loop.exec();
+    m_waiting = nullptr;
+    return done();
+}

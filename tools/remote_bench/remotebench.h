@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class BenchClient;
+class BenchPlatform;
+class QEventLoop;
+class Tfrmmain;
+
+// Nanoseconds from the client's send to the board's points label of side A:
+// once with its new text set, once with that text painted.
+struct LatencyFigures {
+    QVector<qint64> textSet;
+    QVector<qint64> painted;
+    QString failure; // empty when every round came through
+};
+
+struct BurstFigures {
+    int sent = 0;
+    int executed = 0;    // commands the board ran
+    int changes = 0;     // times the label took a new text
+    qint64 elapsedNs = 0; // first send to last change
+    QString finalText;
+};
+
+// The real scoreboard window, offscreen, with its server on 127.0.0.1 and a
+// logged-in client on a thread of its own. The label is watched from the
+// board's side: right after the window has run each remote command, and as
+// the label paints.
+class RemoteBench : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RemoteBench(QObject* parent = nullptr);
+    ~RemoteBench() override;
+
+    // False, with the reason, when the board or the link could not be set up.
+    bool start(QString* error);
+    quint16 port() const;
+    int boxes() const;
+
+    // Rounds of one command each, the next sent only once the last is painted;
+    // point and undo alternate, so the label flips between "1" and "0".
+    LatencyFigures measureLatency(int warmUp, int rounds);
+    // The commands sent back to back (point and undo alternating, an even
+    // number), counted as the label changes.
+    BurstFigures measureBurst(int commands);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool startServer(QString* error);
+    bool startClient(QString* error);
+    void afterCommand();
+    void painted();
+    bool waitUntil(int timeoutMs, const std::function<bool()>& done, int pollMs);
+    QString shownPoints() const;
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<BenchPlatform> m_platform;
+    std::unique_ptr<Tfrmmain> m_window;
+    QThread m_clientThread;
+    BenchClient* m_client = nullptr;
+    QEventLoop* m_waiting = nullptr;
+
+    // What the board has shown so far.
+    QString m_lastText;
+    int m_executed = 0;
+    int m_changes = 0;
+    int m_burstTarget = 0; // the change count that ends a burst; 0 outside one
+    qint64 m_lastChangeAt = 0;
+
+    // The round under way.
+    QString m_expected;
+    qint64 m_setAt = 0;
+    qint64 m_paintedAt = 0;
+    bool m_paintSeen = false;
+};
