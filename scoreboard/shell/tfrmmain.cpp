@@ -13,6 +13,7 @@
 #include "scoreboard/match/matchstore.h"
 #include "scoreboard/remote_server/bindaddress.h"
 #include "scoreboard/settings/programfolder.h"
+#include "scoreboard/settings/remotelinksettings.h"
 #include "scoreboard/settings/settingsfile.h"
 #include "scoreboard/shell/actiontag.h"
 #include "scoreboard/shell/platform.h"
@@ -395,17 +396,17 @@ void Tfrmmain::Action_netExecute(QAction* sender)
 void Tfrmmain::startRemoteServer()
 {
     const QString localHost = LocalHostAddress();
-    const QString address = QString::fromLocal8Bit(m_settings->readString("SYSTEM", "IP", localHost.toLocal8Bit()));
-    ServerSocket->setExpectedAppName(m_settings->readString("SYSTEM", "RemoteAppName", RemoteAppName));
-    if (!ServerSocket->listen(BindAddressFor(address, localHost)))
+    const RemoteLinkSettings link = LoadRemoteLinkSettings(*m_settings, localHost.toLocal8Bit());
+    ServerSocket->setExpectedAppName(link.appName);
+    if (!ServerSocket->listen(BindAddressFor(QString::fromLocal8Bit(link.address), localHost)))
         m_platform.showMessage(this, QStringLiteral("提示"), QStringLiteral("不能启动服务器！请检查IP地址是否正确！"),
                                MessageIcon::Warning);
 }
 
 void Tfrmmain::ServerSocketClientConnect(ClientId client)
 {
-    ServerSocket->send(client, wireId(ScoreboardNoticeId::NameA), m_settings->readString("SYS", "name1", "姓名1"));
-    ServerSocket->send(client, wireId(ScoreboardNoticeId::NameB), m_settings->readString("SYS", "name2", "姓名2"));
+    ServerSocket->send(client, wireId(ScoreboardNoticeId::NameA), PlayerNameA(*m_settings));
+    ServerSocket->send(client, wireId(ScoreboardNoticeId::NameB), PlayerNameB(*m_settings));
 }
 
 // A remote button runs the very command its shortcut runs, guards included;

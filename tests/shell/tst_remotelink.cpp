@@ -69,6 +69,7 @@ private slots:
     void eachClientIsGreetedWithTheNames();
     void verifiedClientsRunTheCommandsWithTheirGuards();
     void clientsThatDidNotLogInAreIgnored();
+    void theExpectedNameIsASetting();
     void stoppingWithAClientAsksFirst();
     void failedStartSaysSoAndStaysStopped();
 };
@@ -151,6 +152,23 @@ void TestRemoteLink::clientsThatDidNotLogInAreIgnored()
     QTest::qWait(50);
     QCOMPARE(c.m().pointsA, 0);
     QCOMPARE(stranger.received.size(), 2); // greeted all the same
+}
+
+void TestRemoteLink::theExpectedNameIsASetting()
+{
+    Court c;
+    c.folder.writeIni("[SYSTEM]\nIP=127.0.0.001\nRemoteAppName=COURT2\n");
+    c.action("Action_net")->trigger();
+    Remote standard(c.port);
+    Remote ours(c.port);
+    QVERIFY(standard.waitConnected() && ours.waitConnected());
+    standard.channel.sendLogin(RemoteAppName);
+    ours.channel.sendLogin("COURT2");
+    standard.send(RemoteCommandId::PointA);
+    ours.send(RemoteCommandId::PointB);
+    QTRY_COMPARE(c.m().pointsB, 1);
+    QTest::qWait(50);
+    QCOMPARE(c.m().pointsA, 0);
 }
 
 void TestRemoteLink::stoppingWithAClientAsksFirst()
