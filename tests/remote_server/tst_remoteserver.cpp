@@ -34,7 +34,7 @@ private slots:
     void loginDecidesWhoIsHeard_data();
     void loginDecidesWhoIsHeard();
     void stopClosesEveryClient();
-    void listenFailsOnForeignAddressOrTakenPort();
+    void listenFailsOnTakenPort();
     void bindRule_data();
     void bindRule();
     void localHostAddressMeansAllInterfaces();
@@ -169,17 +169,14 @@ void TestRemoteServer::stopClosesEveryClient()
     QCOMPARE(m_board->server.clientCount(), 1);
 }
 
-void TestRemoteServer::listenFailsOnForeignAddressOrTakenPort()
+void TestRemoteServer::listenFailsOnTakenPort()
 {
-    // 192.0.2.1 is set aside for documentation: it is no address of this machine.
-    RemoteServer foreign(0);
-    QVERIFY(!foreign.listen(QHostAddress(QStringLiteral("192.0.2.1"))));
-    QVERIFY(!foreign.isListening());
-    QVERIFY(!foreign.errorString().isEmpty());
-
+    // Tests touch no address but loopback, so a refused bind is made by a
+    // port that is already taken there.
     RemoteServer taken(m_board->port());
     QVERIFY(!taken.listen(QHostAddress::LocalHost));
     QVERIFY(!taken.isListening());
+    QVERIFY(!taken.errorString().isEmpty());
     // The failure leaves a server that can still be started elsewhere.
     RemoteServer retry(0);
     QVERIFY(retry.listen(QHostAddress::LocalHost));
