@@ -61,6 +61,10 @@ void buildTopAndMiddle(Board& b, QWidget* w)
     b.Term2 = label(w, "Term2", {513, 83, 512, 61}, 0, false);
     b.Person1 = label(w, "Person1", {3, 145, 390, 149}, 0, false);
     b.Person2 = label(w, "Person2", {630, 145, 390, 149}, 0, false);
+    // Names come from the operator and may be longer than their box: they
+    // shrink to fit rather than lose their ends.
+    for (BoardLabel* name : {b.lbl_title, b.Term1, b.Term2, b.Person1, b.Person2})
+        name->setFitToBox(true);
     b.Img1 = picture(w, "Img1", {17, 150, 228, 140});
     b.Img2 = picture(w, "Img2", {763, 150, 228, 140});
 

@@ -137,6 +137,8 @@ void TestBoardLayout::fontsOfTheDesign()
     QCOMPARE(b.S1->font().family(), QStringLiteral("黑体"));
     QVERIFY(b.S2->isRaised() && b.j2->isRaised() && b.lbl_T1->isRaised() && b.lbl_rest->isRaised());
     QVERIFY(!b.lbl_title->isRaised());
+    for (BoardLabel* shrinks : {b.S1, b.j2, b.lbl_title, b.Term2, b.Person1, b.A[3]})
+        QVERIFY2(shrinks->fitToBox(), qPrintable(shrinks->objectName()));
     QCOMPARE(b.lbl_rest->textColor(), QColor(Qt::yellow));
     // The substitutes must exist, or Chinese would be drawn from a random fallback.
     installFontSubstitutions();
