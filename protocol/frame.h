@@ -13,12 +13,19 @@ enum class FrameKind : quint8 {
     LoginRefused = 4, // scoreboard -> remote: one byte, a LoginRefusal
     Challenge = 5, // scoreboard -> remote: fresh random bytes to prove the code on
     Heartbeat = 6, // both ways when idle: no payload
+    // remote -> scoreboard: a device id, the proof made with that device's
+    // key, then the application name
+    DeviceLogin = 7,
+    // scoreboard -> remote, right before LoginAccepted for a code login: the
+    // new device's id and its key, wrapped (see wrapDeviceKey)
+    DeviceKey = 8,
 };
 
 enum class LoginRefusal : quint8 {
     WrongCode = 1,
     TooManyTries = 2, // this address gave too many wrong proofs; it waits
     WrongAppName = 3,
+    UnknownDevice = 4, // the board holds no key for this device (any more)
 };
 
 struct Frame {
@@ -45,6 +52,8 @@ constexpr int MaxFrameSize = FrameHeaderSize + MaxPayloadSize;
 constexpr int ChallengeSize = 32;
 constexpr int ProofSize = 32; // an HMAC-SHA256
 constexpr int MaxAppNameSize = 64;
+constexpr int DeviceIdSize = 16;
+constexpr int DeviceKeySize = 32;
 
 // The payload sizes a kind allows; anything else makes its header impossible.
 struct PayloadBounds {
@@ -61,11 +70,13 @@ constexpr PayloadBounds payloadBounds(FrameKind kind)
     case FrameKind::LoginRefused: return {1, 1};
     case FrameKind::Challenge: return {ChallengeSize, ChallengeSize};
     case FrameKind::Heartbeat: return {0, 0};
+    case FrameKind::DeviceLogin: return {DeviceIdSize + ProofSize, DeviceIdSize + ProofSize + MaxAppNameSize};
+    case FrameKind::DeviceKey: return {DeviceIdSize + DeviceKeySize, DeviceIdSize + DeviceKeySize};
     }
     return {0, 0};
 }
 
 constexpr bool isKnownFrameKind(quint8 kind)
 {
-    return kind >= quint8(FrameKind::Message) && kind <= quint8(FrameKind::Heartbeat);
+    return kind >= quint8(FrameKind::Message) && kind <= quint8(FrameKind::DeviceKey);
 }

@@ -49,6 +49,21 @@ QByteArray encodeLogin(QByteArrayView proof, QByteArrayView appName)
     return encodeFrame({FrameKind::Login, 0, proof.toByteArray() + appName.toByteArray()});
 }
 
+QByteArray encodeDeviceLogin(QByteArrayView deviceId, QByteArrayView proof, QByteArrayView appName)
+{
+    if (deviceId.size() != DeviceIdSize || proof.size() != ProofSize)
+        return {};
+    return encodeFrame(
+        {FrameKind::DeviceLogin, 0, deviceId.toByteArray() + proof.toByteArray() + appName.toByteArray()});
+}
+
+QByteArray encodeDeviceKey(QByteArrayView deviceId, QByteArrayView wrappedKey)
+{
+    if (deviceId.size() != DeviceIdSize)
+        return {};
+    return encodeFrame({FrameKind::DeviceKey, 0, deviceId.toByteArray() + wrappedKey.toByteArray()});
+}
+
 QByteArray encodeLoginAccepted()
 {
     return encodeFrame({FrameKind::LoginAccepted, 0, {}});

@@ -11,6 +11,10 @@
 QByteArray encodeMessage(qint32 id, QByteArrayView text);
 // The proof followed by the application name.
 QByteArray encodeLogin(QByteArrayView proof, QByteArrayView appName);
+// The device's id, the proof made with its key, then the application name.
+QByteArray encodeDeviceLogin(QByteArrayView deviceId, QByteArrayView proof, QByteArrayView appName);
+// The device's id followed by its wrapped key.
+QByteArray encodeDeviceKey(QByteArrayView deviceId, QByteArrayView wrappedKey);
 QByteArray encodeLoginAccepted();
 QByteArray encodeLoginRefused(LoginRefusal reason);
 QByteArray encodeChallenge(QByteArrayView challenge);

@@ -56,6 +56,16 @@ bool MessageChannel::sendLogin(const QByteArray& proof, const QByteArray& appNam
     return writeFrame(encodeLogin(proof, appName));
 }
 
+bool MessageChannel::sendDeviceLogin(const QByteArray& deviceId, const QByteArray& proof, const QByteArray& appName)
+{
+    return writeFrame(encodeDeviceLogin(deviceId, proof, appName));
+}
+
+bool MessageChannel::sendDeviceKey(const QByteArray& deviceId, const QByteArray& wrappedKey)
+{
+    return writeFrame(encodeDeviceKey(deviceId, wrappedKey));
+}
+
 bool MessageChannel::answerLogin(bool accepted, LoginRefusal reason)
 {
     m_loginVerified = accepted;
@@ -143,6 +153,13 @@ void MessageChannel::deliver(const Frame& frame)
     case FrameKind::LoginAccepted: emit loginAnswered(true, LoginRefusal::WrongCode); break;
     case FrameKind::LoginRefused:
         emit loginAnswered(false, static_cast<LoginRefusal>(static_cast<quint8>(frame.payload.at(0))));
+        break;
+    case FrameKind::DeviceLogin:
+        emit deviceLoginReceived(frame.payload.left(DeviceIdSize), frame.payload.mid(DeviceIdSize, ProofSize),
+            frame.payload.mid(DeviceIdSize + ProofSize));
+        break;
+    case FrameKind::DeviceKey:
+        emit deviceKeyReceived(frame.payload.left(DeviceIdSize), frame.payload.mid(DeviceIdSize));
         break;
     case FrameKind::Heartbeat: break; // its arrival was the point
     }

@@ -40,6 +40,10 @@ public:
     bool send(qint32 id, const QByteArray& text = {});
     bool sendChallenge(const QByteArray& challenge);
     bool sendLogin(const QByteArray& proof, const QByteArray& appName);
+    // A login with the key the board gave this device when it last paired.
+    bool sendDeviceLogin(const QByteArray& deviceId, const QByteArray& proof, const QByteArray& appName);
+    // The board's gift to a remote that just proved the code: its own key.
+    bool sendDeviceKey(const QByteArray& deviceId, const QByteArray& wrappedKey);
     // The scoreboard's answer to a login; remembered as loginVerified().
     bool answerLogin(bool accepted, LoginRefusal reason = LoginRefusal::WrongCode);
 
@@ -64,6 +68,8 @@ signals:
     void messageReceived(qint32 id, const QByteArray& text);
     void challengeReceived(const QByteArray& challenge);
     void loginReceived(const QByteArray& proof, const QByteArray& appName);
+    void deviceLoginReceived(const QByteArray& deviceId, const QByteArray& proof, const QByteArray& appName);
+    void deviceKeyReceived(const QByteArray& deviceId, const QByteArray& wrappedKey);
     // reason is meaningful only when refused.
     void loginAnswered(bool accepted, LoginRefusal reason);
     // The peer sent bytes that cannot be a frame. The connection is aborted

@@ -6,12 +6,17 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
+QByteArray makeRandomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(QRandomGenerator::system()->bounded(256));
+    return bytes;
+}
+
 QByteArray makeChallenge()
 {
-    QByteArray challenge(ChallengeSize, Qt::Uninitialized);
-    for (char& byte : challenge)
-        byte = char(QRandomGenerator::system()->bounded(256));
-    return challenge;
+    return makeRandomBytes(ChallengeSize);
 }
 
 QByteArray pairingProof(QByteArrayView code, QByteArrayView challenge, QByteArrayView appName)
@@ -20,6 +25,20 @@ QByteArray pairingProof(QByteArrayView code, QByteArrayView challenge, QByteArra
     mac.addData(challenge.data(), challenge.size());
     mac.addData(appName.data(), appName.size());
     return mac.result();
+}
+
+QByteArray wrapDeviceKey(QByteArrayView code, QByteArrayView challenge, QByteArrayView key)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, code.toByteArray());
+    mac.addData(QByteArrayLiteral("device-key"));
+    mac.addData(challenge.data(), challenge.size());
+    const QByteArray mask = mac.result();
+    if (key.size() != mask.size())
+        return {};
+    QByteArray wrapped(key.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < key.size(); ++i)
+        wrapped[i] = char(key[i] ^ mask[i]);
+    return wrapped;
 }
 
 bool proofMatches(QByteArrayView expected, QByteArrayView given)

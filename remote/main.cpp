@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "os/descriptorlimit.h"
 #include "protocol/messageids.h"
 #include "remote/qtremoteplatform.h"
 #include "remote/remotewindow.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    raiseDescriptorLimit();
     QApplication app(argc, argv);
     installFontSubstitutions();
     installQtChineseTranslations(app);

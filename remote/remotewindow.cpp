@@ -27,7 +27,8 @@ const QString NoConnectionWarning = QStringLiteral("无法连接!请检查服务
 const QString AskCode = QStringLiteral("请输入记分牌的配对码（六位数字，在记分牌的设置窗口中）：");
 const QString CodeRefused = QStringLiteral("配对码不正确，记分牌拒绝了连接。请重新输入配对码：");
 const QString CodeMalformed = QStringLiteral("配对码是六位数字。请重新输入配对码：");
-const QString TooManyTries = QStringLiteral("配对码错误次数过多，记分牌暂时拒绝本机。请一分钟后再连接。");
+const QString TooManyTries = QStringLiteral("配对码错误次数过多，记分牌暂时不接受配对码。请稍后再连接。");
+const QString DeviceForgotten = QStringLiteral("记分牌已不认识本机（配对码可能已更改）。请重新输入配对码：");
 const QString WrongAppName = QStringLiteral("记分牌不接受本遥控器的程序名（记分牌设置 RemoteAppName）。");
 // Each command button carries the id it sends under this property name.
 const char* const CommandIdProperty = "Tag";
@@ -355,6 +356,7 @@ void RemoteWindow::renewChannel()
     connect(m_channel, &MessageChannel::disconnected, this, &RemoteWindow::onDisconnected);
     connect(m_channel, &MessageChannel::challengeReceived, this, &RemoteWindow::onChallenge);
     connect(m_channel, &MessageChannel::loginAnswered, this, &RemoteWindow::onLoginAnswered);
+    connect(m_channel, &MessageChannel::deviceKeyReceived, this, &RemoteWindow::onDeviceKeyReceived);
     connect(m_channel, &MessageChannel::messageReceived, this, &RemoteWindow::onNoticeReceived);
     connect(m_channel->socket(), &QAbstractSocket::errorOccurred, this, &RemoteWindow::onSocketError);
 }
@@ -368,7 +370,8 @@ void RemoteWindow::connectToBoard()
         m_platform.showError(this, QStringLiteral("No address specified"));
         return;
     }
-    if (!ensurePairingCode(AskCode))
+    // A machine that paired before logs in with its device key alone.
+    if (!m_settings.hasDevice() && !ensurePairingCode(AskCode))
         return;
     m_settings.remember(address, m_settings.pairingCode());
     // The operator's own attempt: its failure is reported, not retried.
@@ -423,7 +426,22 @@ void RemoteWindow::onConnected()
 
 void RemoteWindow::onChallenge(const QByteArray& challenge)
 {
-    m_channel->sendLogin(pairingProof(m_settings.pairingCode(), challenge, RemoteAppName), RemoteAppName);
+    m_challenge = challenge;
+    if (m_settings.hasDevice()) {
+        m_channel->sendDeviceLogin(
+            m_settings.deviceId(), pairingProof(m_settings.deviceKey(), challenge, RemoteAppName), RemoteAppName);
+    } else {
+        m_channel->sendLogin(pairingProof(m_settings.pairingCode(), challenge, RemoteAppName), RemoteAppName);
+    }
+}
+
+// The board's answer to the code: a key of this machine's own, masked with
+// the code over this connection's challenge.
+void RemoteWindow::onDeviceKeyReceived(const QByteArray& deviceId, const QByteArray& wrappedKey)
+{
+    if (m_settings.hasDevice() || m_challenge.isEmpty())
+        return;
+    m_settings.rememberDevice(deviceId, wrapDeviceKey(m_settings.pairingCode(), m_challenge, wrappedKey));
 }
 
 void RemoteWindow::onLoginAnswered(bool accepted, LoginRefusal reason)
@@ -449,6 +467,11 @@ void RemoteWindow::handleRefusal(LoginRefusal reason)
     case LoginRefusal::TooManyTries: m_platform.showWarning(this, QStringLiteral("Warning"), TooManyTries); return;
     case LoginRefusal::WrongAppName: m_platform.showWarning(this, QStringLiteral("Warning"), WrongAppName); return;
     case LoginRefusal::WrongCode: break;
+    case LoginRefusal::UnknownDevice:
+        m_settings.forgetDevice();
+        if (ensurePairingCode(DeviceForgotten))
+            startAttempt();
+        return;
     }
     m_settings.forgetPairingCode();
     if (ensurePairingCode(CodeRefused))

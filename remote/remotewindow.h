@@ -68,6 +68,7 @@ private:
     bool ensurePairingCode(const QString& question);
     void onConnected();
     void onChallenge(const QByteArray& challenge);
+    void onDeviceKeyReceived(const QByteArray& deviceId, const QByteArray& wrappedKey);
     void onLoginAnswered(bool accepted, LoginRefusal reason);
     void handleRefusal(LoginRefusal reason);
     void onDisconnected();
@@ -81,6 +82,8 @@ private:
     RemotePlatform& m_platform;
     quint16 m_port;
     RemoteSettings m_settings;
+    // The challenge of the connection in hand, to unmask a device key with.
+    QByteArray m_challenge;
     bool m_paired = false;
     // Set once paired; a refused code or the operator's own attempt clears it.
     bool m_autoReconnect = false;

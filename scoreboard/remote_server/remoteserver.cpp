@@ -10,26 +10,25 @@
 
 #include <utility>
 
-namespace {
-
-// One key per machine: an IPv4 peer reached through an IPv6 listener shows as
-// ::ffff:a.b.c.d, and must not escape its count by that.
-QString addressKey(const QHostAddress& address)
-{
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
-}
-
-} // namespace
-
 RemoteServer::RemoteServer(quint16 port, QObject* parent)
     : QObject(parent)
     , m_listener(new QTcpServer(this))
     , m_port(port)
-    , m_expectedAppName(RemoteAppName)
 {
-    connect(m_listener, &QTcpServer::newConnection, this, &RemoteServer::acceptPending);
+    // Qt's listener accepts in a loop until the queue of pending connections
+    // is full; kept short and emptied from a posted call, that loop stops
+    // after a few, and a connect flood cannot keep the event loop from
+    // reading the proven remotes' commands.
+    m_listener->setMaxPendingConnections(AcceptsPerTurn);
+    connect(m_listener, &QTcpServer::newConnection, this, &RemoteServer::scheduleAccepting);
+    // Qt stops accepting for good after an error such as running out of
+    // descriptors; connections closed meanwhile soon free some.
+    connect(m_listener, &QTcpServer::acceptError, this, [this] {
+        QTimer::singleShot(AcceptRetryMs, m_listener, [this] {
+            if (m_listener->isListening())
+                m_listener->resumeAccepting();
+        });
+    });
 }
 
 RemoteServer::~RemoteServer()
@@ -113,19 +112,23 @@ void RemoteServer::sendToProven(qint32 id, const QByteArray& text)
     }
 }
 
-void RemoteServer::setExpectedAppName(const QByteArray& appName)
+void RemoteServer::scheduleAccepting()
 {
-    m_expectedAppName = appName;
+    if (m_acceptScheduled)
+        return;
+    m_acceptScheduled = true;
+    QMetaObject::invokeMethod(this, &RemoteServer::acceptSome, Qt::QueuedConnection);
 }
 
-void RemoteServer::setPairingCode(const QByteArray& code)
+// Taking a connection off the queue lets the listener accept again, on the
+// next turn of the event loop, after every socket with bytes has been read.
+void RemoteServer::acceptSome()
 {
-    m_pairingCode = code;
-}
-
-void RemoteServer::acceptPending()
-{
-    while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
+    m_acceptScheduled = false;
+    for (int taken = 0; taken < AcceptsPerTurn; ++taken) {
+        QTcpSocket* socket = m_listener->nextPendingConnection();
+        if (!socket)
+            return;
         if (makeRoom()) {
             adopt(new MessageChannel(socket, this));
         } else {
@@ -133,6 +136,8 @@ void RemoteServer::acceptPending()
             socket->deleteLater();
         }
     }
+    if (m_listener->hasPendingConnections())
+        scheduleAccepting();
 }
 
 // A newcomer may take the place of the oldest connection that has not proved
@@ -158,9 +163,14 @@ void RemoteServer::adopt(MessageChannel* channel)
     const ClientId client = ++m_lastId;
     if (m_livenessTickMs >= 0)
         channel->setLivenessTickMs(m_livenessTickMs);
-    m_clients.insert(client, {channel, makeChallenge(), addressKey(channel->socket()->peerAddress())});
+    const QHostAddress peer = channel->socket()->peerAddress();
+    m_clients.insert(client, {channel, makeChallenge(), peer});
     connect(channel, &MessageChannel::loginReceived, this,
         [this, client](const QByteArray& proof, const QByteArray& appName) { onLogin(client, proof, appName); });
+    connect(channel, &MessageChannel::deviceLoginReceived, this,
+        [this, client](const QByteArray& deviceId, const QByteArray& proof, const QByteArray& appName) {
+            onDeviceLogin(client, deviceId, proof, appName);
+        });
     connect(channel, &MessageChannel::messageReceived, this,
         [this, client](qint32 id, const QByteArray& text) { onMessage(client, id, text); });
     // A bad frame or a dead peer needs no handler of its own: the channel
@@ -176,22 +186,39 @@ void RemoteServer::adopt(MessageChannel* channel)
 
 void RemoteServer::onLogin(ClientId id, const QByteArray& proof, const QByteArray& appName)
 {
+    if (Client* client = clientAwaitingProof(id))
+        answer(id, m_gate->checkCode(client->address, client->challenge, proof, appName));
+}
+
+void RemoteServer::onDeviceLogin(
+    ClientId id, const QByteArray& deviceId, const QByteArray& proof, const QByteArray& appName)
+{
+    if (Client* client = clientAwaitingProof(id))
+        answer(id, m_gate->checkDevice(deviceId, client->challenge, proof, appName));
+}
+
+RemoteServer::Client* RemoteServer::clientAwaitingProof(ClientId id)
+{
     const auto it = m_clients.find(id);
     if (it == m_clients.end() || it->channel->loginVerified() || it->challenge.isEmpty())
-        return;
-    Client& client = *it;
-    if (m_throttle.isLockedOut(client.address)) {
-        refuse(client, LoginRefusal::TooManyTries);
-    } else if (m_pairingCode.size() != PairingCodeLength
-        || !proofMatches(pairingProof(m_pairingCode, client.challenge, appName), proof)) {
-        m_throttle.noteWrongProof(client.address);
-        refuse(client, LoginRefusal::WrongCode);
-    } else if (appName != m_expectedAppName) {
-        refuse(client, LoginRefusal::WrongAppName);
-    } else {
-        m_throttle.noteRightProof(client.address);
+        return nullptr;
+    return &*it;
+}
+
+void RemoteServer::answer(ClientId id, const PairingAnswer& answer)
+{
+    Client& client = m_clients[id];
+    switch (answer.verdict) {
+    case PairingVerdict::TooManyTries: refuse(client, LoginRefusal::TooManyTries); break;
+    case PairingVerdict::WrongCode: refuse(client, LoginRefusal::WrongCode); break;
+    case PairingVerdict::WrongAppName: refuse(client, LoginRefusal::WrongAppName); break;
+    case PairingVerdict::UnknownDevice: refuse(client, LoginRefusal::UnknownDevice); break;
+    case PairingVerdict::Paired:
         client.challenge.clear();
+        if (!answer.deviceId.isEmpty())
+            client.channel->sendDeviceKey(answer.deviceId, answer.wrappedKey);
         client.channel->answerLogin(true);
+        break;
     }
     emit clientLoginChecked(id, isVerified(id));
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "protocol/frame.h"
-#include "scoreboard/remote_server/loginthrottle.h"
+#include "scoreboard/pairing/pairinggate.h"
 
 class MessageChannel;
 class QTcpServer;
@@ -23,12 +23,17 @@ using ClientId = quint64;
 // challenges each client to prove the pairing code, and hands on the coded
 // messages of proven clients only. It keeps itself bounded: clients that do
 // not prove themselves in time are closed, the number of connections has a
-// ceiling, and an address that keeps guessing is refused for a while.
+// ceiling that only proven remotes may fill, and a flood of connects is taken
+// a few at a time, so the proven remotes are always heard.
 class RemoteServer : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int MaxConnections = 32;
+    // Connections taken from the listening socket per turn of the event loop.
+    static constexpr int AcceptsPerTurn = 8;
+    // After the system refused a connection, accepting waits this long.
+    static constexpr int AcceptRetryMs = 200;
     static constexpr int ProofDeadlineMs = 5000;
 
     explicit RemoteServer(quint16 port, QObject* parent = nullptr);
@@ -60,20 +65,15 @@ public:
     // To every proven client.
     void sendToProven(qint32 id, const QByteArray& text);
 
-    // The name a remote must present with its proof; "HVT" unless told otherwise.
-    void setExpectedAppName(const QByteArray& appName);
-    QByteArray expectedAppName() const { return m_expectedAppName; }
-    // Six digits; without one no proof is accepted.
-    void setPairingCode(const QByteArray& code);
+    // The door every login must pass; the board shares one with its web
+    // pages. Until given one the server has a gate of its own.
+    void setPairingGate(PairingGate* gate) { m_gate = gate ? gate : &m_ownGate; }
+    PairingGate& pairingGate() const { return *m_gate; }
 
-    // For tests: a shorter deadline and liveness tick, and a clock of their own
-    // for the lockout. They apply to connections accepted afterwards.
+    // For tests: a shorter deadline and liveness tick. They apply to
+    // connections accepted afterwards.
     void setProofDeadlineMs(int ms) { m_proofDeadlineMs = ms; }
     void setLivenessTickMs(int ms) { m_livenessTickMs = ms; }
-    void setClock(std::function<qint64()> nowMs) { m_throttle.setClock(std::move(nowMs)); }
-    // Wrong proofs counted per address; the web pages' pairing counts into
-    // the same, so a guesser gains nothing by switching doors.
-    LoginThrottle& throttle() { return m_throttle; }
 
 signals:
     void clientConnected(ClientId client);
@@ -85,13 +85,17 @@ private:
     struct Client {
         MessageChannel* channel = nullptr;
         QByteArray challenge;
-        QString address;
+        QHostAddress address;
     };
 
-    void acceptPending();
+    void scheduleAccepting();
+    void acceptSome();
     bool makeRoom();
     void adopt(MessageChannel* channel);
     void onLogin(ClientId client, const QByteArray& proof, const QByteArray& appName);
+    void onDeviceLogin(ClientId client, const QByteArray& deviceId, const QByteArray& proof, const QByteArray& appName);
+    Client* clientAwaitingProof(ClientId client);
+    void answer(ClientId client, const PairingAnswer& answer);
     void refuse(Client& client, LoginRefusal reason);
     void onMessage(ClientId client, qint32 id, const QByteArray& text);
     void onDisconnected(ClientId client);
@@ -100,11 +104,11 @@ private:
 
     QTcpServer* m_listener;
     quint16 m_port;
-    QByteArray m_expectedAppName;
-    QByteArray m_pairingCode;
+    PairingGate m_ownGate;
+    PairingGate* m_gate = &m_ownGate;
+    bool m_acceptScheduled = false;
     int m_proofDeadlineMs = ProofDeadlineMs;
     int m_livenessTickMs = -1; // the channel's own
-    LoginThrottle m_throttle;
     ClientId m_lastId = 0;
     QHash<ClientId, Client> m_clients;
 };

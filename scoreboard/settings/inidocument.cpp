@@ -41,6 +41,11 @@ bool isComment(const QByteArray& line)
     return text.startsWith(';') || text.startsWith('#');
 }
 
+bool isUtf16(const QByteArray& line)
+{
+    return line.startsWith("\xFF\xFE") || line.startsWith("\xFE\xFF");
+}
+
 // A key line is "name=value" with a non-empty name that is not a comment
 // and not a section header.
 std::optional<QByteArray> keyNameOf(const QByteArray& line)
@@ -134,6 +139,23 @@ QByteArray IniDocument::toBytes() const
     for (const Line& line : m_lines)
         bytes += line.text + line.ending;
     return bytes;
+}
+
+bool IniDocument::isIniText() const
+{
+    if (!m_lines.isEmpty() && isUtf16(m_lines.first().text))
+        return false;
+    bool hasSection = false;
+    bool hasOtherLines = false;
+    for (const Line& line : m_lines) {
+        if (line.text.contains('\0'))
+            return false;
+        if (sectionNameOf(line.text))
+            hasSection = true;
+        else if (!isComment(line.text) && !trimIniBlanks(line.text).isEmpty())
+            hasOtherLines = true;
+    }
+    return hasSection || !hasOtherLines;
 }
 
 std::optional<IniDocument::SectionRange> IniDocument::findSection(const QByteArray& section) const

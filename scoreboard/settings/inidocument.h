@@ -26,6 +26,12 @@ public:
 
     QByteArray toBytes() const;
 
+    // False for bytes that are plainly no INI text: a NUL byte or a UTF-16
+    // byte order mark (a file saved as "Unicode"), or lines other than blanks
+    // and comments without a single [section] among them. An empty file, or
+    // one of comments only, is INI text with nothing in it yet.
+    bool isIniText() const;
+
 private:
     struct Line {
         QByteArray text;

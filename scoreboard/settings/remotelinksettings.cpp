@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <sys/stat.h>
+
 RemoteLinkSettings loadRemoteLinkSettings(SettingsFile& file, const QByteArray& localHostAddress)
 {
     RemoteLinkSettings s;
@@ -22,11 +24,19 @@ RemoteLinkSettings loadRemoteLinkSettings(SettingsFile& file, const QByteArray& 
 namespace {
 
 // The code lets anyone who knows it command the board, so the file that keeps
-// it is for this user's eyes only (our atomic writes keep the permissions).
+// it is for its owner's eyes only (our writes keep the permissions): group
+// and others lose their bits, the owner's stay as they are, so a read-only
+// file stays read-only (and every write to it is refused).
 void keepPrivate(const SettingsFile& file)
 {
-    if (QFile::exists(file.path()))
-        QFile::setPermissions(file.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray path = QFile::encodeName(file.path());
+    struct stat info { };
+    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const mode_t mode = info.st_mode & 07777;
+    const mode_t ownerOnly = mode & ~mode_t(S_IRWXG | S_IRWXO);
+    if (ownerOnly != mode)
+        ::chmod(path.constData(), ownerOnly);
 }
 
 } // namespace

@@ -99,6 +99,7 @@ enum class Setting {
     ServerAddress,
     RemoteAppName,
     PairingCode,
+    DeviceKeys,
     Scoring,
     SaveEveryCommand,
     ServerAtStart,
@@ -239,6 +240,10 @@ inline constexpr SettingKey rows[] = {
         Default::fromMachine("six random digits, made and stored when missing"), Default::asBoard(),
         "six digits a remote control must prove it knows before it is obeyed; shown and changed in the settings "
         "dialog, never sent over the network"},
+    {Setting::DeviceKeys, System, "DeviceKeys", Type::Text, Default::of(""), Default::notRead(),
+        "the remote controls and phones that paired with the code, each an id and its own key (`id:key` in hex, "
+        "space between); they log in with their key from then on. Changing the pairing code in the dialog empties "
+        "it"},
     {Setting::Scoring, System, "Scoring", Type::Text, Default::of("3x21"), Default::asBoard(),
         "counting scheme: `3x21`, `3x15`, `2x21+11`, `1x21` or `5x11` (see below); an unknown name "
         "plays `3x21`; a change takes effect at the next reset all"},

@@ -1,12 +1,14 @@
 #include "scoreboard/settings/settingsfile.h"
 
+#include "os/durablefile.h"
 #include "scoreboard/settings/inidocument.h"
 #include "scoreboard/settings/inivalue.h"
 #include "scoreboard/settings/settingswriteerror.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -40,12 +42,17 @@ FileStamp stampOf(const QString& path)
     return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
-QByteArray readContent(const QString& path)
+// Nothing when the file cannot be opened or read to its end: a failed read
+// must not pass for an empty file.
+std::optional<QByteArray> readContent(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+        return std::nullopt;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
 }
 
 // root may write anything, so the permission bits are asked as well:
@@ -61,6 +68,22 @@ bool mayReplace(const QFileInfo& info)
 struct SettingsFile::ParsedCopy {
     FileStamp stamp;
     IniDocument document;
+    bool unreadable = false;
+
+    // An unreadable file is read as an empty one, so every read gives its
+    // default, and is never taken as the base of a write.
+    static ParsedCopy of(const FileStamp& stamp, const QString& path)
+    {
+        if (!stamp.exists)
+            return {stamp, IniDocument(QByteArray()), false};
+        const std::optional<QByteArray> content = readContent(path);
+        if (!content)
+            return {stamp, IniDocument(QByteArray()), true};
+        IniDocument document(*content);
+        if (!document.isIniText())
+            return {stamp, IniDocument(QByteArray()), true};
+        return {stamp, std::move(document), false};
+    }
 };
 
 SettingsFile::SettingsFile(const QString& path)
@@ -75,15 +98,20 @@ QString SettingsFile::path() const
     return m_path;
 }
 
+bool SettingsFile::isUnreadable() const
+{
+    return current().unreadable;
+}
+
 QByteArray SettingsFile::readString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const
 {
-    const auto raw = current().rawValue(section, key);
+    const auto raw = current().document.rawValue(section, key);
     return raw ? cleanIniValue(*raw) : def;
 }
 
 int SettingsFile::readInteger(const QByteArray& section, const QByteArray& key, int def) const
 {
-    const auto raw = current().rawValue(section, key);
+    const auto raw = current().document.rawValue(section, key);
     if (!raw)
         return def;
     return parseIniInteger(cleanIniValue(*raw)).value_or(def);
@@ -119,14 +147,12 @@ void SettingsFile::writeAll(const QList<SettingsEntry>& entries)
 
 // A hand edit is seen at the next read, as when every read opened the file,
 // but an unchanged file costs one stat instead of a read and a parse.
-const IniDocument& SettingsFile::current() const
+const SettingsFile::ParsedCopy& SettingsFile::current() const
 {
     const FileStamp now = stampOf(m_path);
-    if (!m_copy || !(m_copy->stamp == now)) {
-        const QByteArray content = now.exists ? readContent(m_path) : QByteArray();
-        m_copy = std::make_unique<ParsedCopy>(ParsedCopy{now, IniDocument(content)});
-    }
-    return m_copy->document;
+    if (!m_copy || !(m_copy->stamp == now))
+        m_copy = std::make_unique<ParsedCopy>(ParsedCopy::of(now, m_path));
+    return *m_copy;
 }
 
 IniDocument SettingsFile::readForWriting() const
@@ -135,28 +161,21 @@ IniDocument SettingsFile::readForWriting() const
     if (!info.exists())
         return IniDocument(QByteArray());
     if (!mayReplace(info))
-        throw SettingsWriteError(m_path);
-    if (m_copy && m_copy->stamp == stampOf(m_path))
-        return m_copy->document;
-    // An unreadable file must not be taken for an empty one: writing one
-    // key would then wipe all the others.
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SettingsWriteError(m_path);
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw SettingsWriteError(m_path);
-    return IniDocument(content);
+        throw SettingsWriteError(m_path, QStringLiteral("%1 is read-only").arg(m_path));
+    // A file that cannot be read must not be taken for an empty one: writing
+    // one key would then wipe all the others.
+    const ParsedCopy& copy = current();
+    if (copy.unreadable)
+        throw SettingsWriteError(m_path, QStringLiteral("%1 cannot be read as an INI file").arg(m_path));
+    return copy.document;
 }
 
 void SettingsFile::replaceFile(const QByteArray& content)
 {
-    // QSaveFile writes a temporary file beside oru.ini and renames it over
-    // the old one on commit, so a crash or a full disk never leaves half a file.
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw SettingsWriteError(m_path);
-    if (file.write(content) != content.size() || !file.commit())
-        throw SettingsWriteError(m_path);
-    m_copy = std::make_unique<ParsedCopy>(ParsedCopy{stampOf(m_path), IniDocument(content)});
+    // The new file keeps the old one's permissions (owner only for a new
+    // one: it will hold the pairing code).
+    QString reason;
+    if (!DurableFile::replace(m_path, content, &reason))
+        throw SettingsWriteError(m_path, reason);
+    m_copy = std::make_unique<ParsedCopy>(ParsedCopy{stampOf(m_path), IniDocument(content), false});
 }

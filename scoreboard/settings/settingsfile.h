@@ -16,16 +16,26 @@ struct SettingsEntry {
 };
 
 // The scoreboard's oru.ini. Every read takes its own default and sees the
-// file as it is on disk now; every write is on disk, replaced atomically,
-// before it returns, or throws SettingsWriteError and leaves the old file as
-// it was. Values are bytes in the local 8-bit encoding, passed through
-// unchanged.
+// file as it is on disk now; every write is on disk, replaced atomically
+// (through DurableFile), before it returns, or throws SettingsWriteError and
+// leaves the old file as it was. Values are bytes in the local 8-bit
+// encoding, passed through unchanged.
 class SettingsFile {
 public:
     explicit SettingsFile(const QString& path);
     ~SettingsFile();
 
     QString path() const;
+
+    // True while something lies at the path that cannot be read as an INI
+    // file: it cannot be opened or read (a folder, no read permission), or
+    // its bytes are plainly no INI text (NUL bytes, a UTF-16 byte order mark,
+    // or lines but not one [section]; see IniDocument::isIniText). Reads
+    // then give their defaults and every write throws SettingsWriteError,
+    // so the file is left as it is: it may be the operator's, saved in the
+    // wrong format, and one saved key would bury it. Like every read, it
+    // follows the file on disk: mended, the file counts again.
+    bool isUnreadable() const;
 
     QByteArray readString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const;
     int readInteger(const QByteArray& section, const QByteArray& key, int def) const;
@@ -41,7 +51,7 @@ public:
 private:
     struct ParsedCopy;
 
-    const IniDocument& current() const;
+    const ParsedCopy& current() const;
     IniDocument readForWriting() const;
     void replaceFile(const QByteArray& content);
 

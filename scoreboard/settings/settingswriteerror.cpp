@@ -9,13 +9,19 @@ std::string messageFor(const QString& path)
 
 } // namespace
 
-SettingsWriteError::SettingsWriteError(const QString& path)
+SettingsWriteError::SettingsWriteError(const QString& path, const QString& reason)
     : std::runtime_error(messageFor(path))
     , m_path(path)
+    , m_reason(reason)
 {
 }
 
 QString SettingsWriteError::path() const
 {
     return m_path;
+}
+
+QString SettingsWriteError::reason() const
+{
+    return m_reason;
 }

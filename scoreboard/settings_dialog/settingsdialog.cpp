@@ -360,8 +360,12 @@ void SettingsDialog::storeToSettings()
     // Written only when changed, so a confirm leaves a file without a code as
     // it was; a code cut short in the field is not taken.
     const QByteArray code = m_pairingCodeEdit->text().toLatin1();
-    if (isPairingCode(code) && code != readTextSetting(m_settings, Setting::PairingCode, QByteArray()).trimmed())
+    if (isPairingCode(code) && code != readTextSetting(m_settings, Setting::PairingCode, QByteArray()).trimmed()) {
         writeTextSetting(m_settings, Setting::PairingCode, code);
+        // A new code is how a lost phone is shut out: every device paired
+        // under the old one must show the new code.
+        writeTextSetting(m_settings, Setting::DeviceKeys, QByteArray());
+    }
 }
 
 void SettingsDialog::confirm()

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "os/descriptorlimit.h"
 #include "scoreboard/shell/qtplatform.h"
 #include "scoreboard/shell/scoreboardwindow.h"
 #include "ui/fonts.h"
@@ -7,6 +8,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any socket: the board serves remotes and web pages.
+    raiseDescriptorLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Shuttlemark"));
     QApplication::setApplicationDisplayName(QStringLiteral("Shuttlemark"));

@@ -26,13 +26,17 @@ public:
     }
     virtual QString programFilePath() const = 0;
     // A modal box with an OK button; returns once the operator has closed it.
+    // Only for an answer to something the operator opened by hand.
     virtual void showMessage(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) = 0;
+    // A box with an OK button that returns at once and stays until the
+    // operator closes it. Everything the operator did not ask for (start-up
+    // notices, a refused save, a failure a remote's command met) goes here:
+    // a modal box would hold the board, and with it the remotes' and the web
+    // pages' sockets, until someone clicks at the board.
+    virtual void notify(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) = 0;
     // A modal Yes/No question; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) = 0;
     virtual void showAbout(QWidget* parent, const QString& text) = 0;
-    // The application's general error box, for a failure the running command
-    // could not get past.
-    virtual void showError(QWidget* parent, const QString& text) = 0;
     // Hands a document to the desktop's default application and returns at once.
     virtual void openDocument(const QString& path) = 0;
     // The settings dialog, modal: returns once the operator has closed it,

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 
 #include "scoreboard/settings_dialog/qtsettingsdialogservices.h"
@@ -87,11 +88,22 @@ void QtPlatform::showAbout(QWidget* parent, const QString& text)
     box.exec();
 }
 
-void QtPlatform::showError(QWidget* parent, const QString& text)
+void QtPlatform::notify(QWidget* parent, const QString& title, const QString& text, MessageIcon icon)
 {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
-    OperatorScreen keep(&box, parent);
-    box.exec();
+    auto* box = new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok, parent);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // A notice left open never keeps the program running once the board is
+    // closed, and asks the desktop to leave the keyboard with the board, so
+    // the shortcuts go on scoring while it stands there.
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    // Shown once the event loop runs, so a start-up notice opens over the
+    // board instead of before it.
+    QTimer::singleShot(0, box, [box, parent] {
+        (new OperatorScreen(box, parent))->setParent(box);
+        box->show();
+    });
 }
 
 void QtPlatform::openDocument(const QString& path)

@@ -16,8 +16,8 @@ public:
     QString programFilePath() const override;
     void showMessage(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) override;
+    void notify(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) override;
     void showAbout(QWidget* parent, const QString& text) override;
-    void showError(QWidget* parent, const QString& text) override;
     void openDocument(const QString& path) override;
     void playSound(const QString& path) override;
     void runSettingsDialog(QWidget* parent, SettingsFile& settings, const QString& programFolder) override;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -55,6 +56,7 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
     , m_platform(platform)
     , m_remoteServer(new RemoteServer(remotePort, this))
     , m_webServer(new WebServer(this))
+    , m_pairingGate(new PairingGate(this))
 {
     setObjectName(QStringLiteral("Tfrmmain"));
     installFontSubstitutions();
@@ -66,6 +68,10 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
     m_qrCodeTimer->setSingleShot(true);
     m_qrCodeTimer->setInterval(QrCodeSeconds * 1000);
     connect(m_qrCodeTimer, &QTimer::timeout, m_qrCode, &QWidget::hide);
+    m_saveRetryTimer = new QTimer(this);
+    m_saveRetryTimer->setObjectName(QStringLiteral("SaveRetryTimer"));
+    m_saveRetryTimer->setInterval(SaveRetrySeconds * 1000);
+    connect(m_saveRetryTimer, &QTimer::timeout, this, &ScoreboardWindow::retryMatchSave);
     createActions();
     createContextMenu();
     connect(&m_breaks, &Breaks::started, m_board, &BoardView::showBreak);
@@ -79,7 +85,15 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
     connect(&m_breaks, &Breaks::ended, this, &ScoreboardWindow::publishState);
     connect(&m_breaks, &Breaks::started, this, &ScoreboardWindow::publishState);
     connect(&m_breaks, &Breaks::ticked, this, &ScoreboardWindow::publishState);
-    m_webServer->shareThrottle(&m_remoteServer->throttle());
+    // One door for both: a guesser gains nothing by switching from one to the other.
+    m_remoteServer->setPairingGate(m_pairingGate);
+    m_webServer->setPairingGate(m_pairingGate);
+    connect(m_pairingGate, &PairingGate::deviceKeysChanged, this, [this] {
+        runGuarded([this] {
+            writeTextSetting(*m_settings, Setting::DeviceKeys, m_pairingGate->deviceKeys().toText());
+        });
+    });
+    connect(m_pairingGate, &PairingGate::guessingHeldBack, this, &ScoreboardWindow::reportGuessing);
     // A paired page's buttons speak the remote controls' command ids.
     connect(m_webServer, &WebServer::commandRequested, this,
         [this](qint32 id) { runRemoteMessage(ClientId{}, id, QByteArray()); });
@@ -93,12 +107,19 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
 
 ScoreboardWindow::~ScoreboardWindow() = default;
 
-// The order matters: the layout width before the settings that place the
-// bottom row, the stored game before the settings that set the serve.
+// The ports open first: a board restarting unattended is back on the network
+// for its remotes before it tells the operator anything. Then the order
+// matters: the layout width before the settings that place the bottom row,
+// the stored game before the settings that set the serve.
 void ScoreboardWindow::startUp()
 {
     m_programFolder = programFolderOf(m_platform.programFilePath());
     m_settings = std::make_unique<SettingsFile>(m_programFolder + QString::fromLatin1(SettingsFileName));
+    // Guarded: the first start stores a new pairing code, and a file that
+    // refuses the write must not stop the board from coming up.
+    if (readBoolSetting(*m_settings, Setting::ServerAtStart, SettingsReader::Board))
+        runGuarded([this] { toggleRemoteServer(); });
+    reportUnreadableSettings();
     m_saveEveryCommand = readBoolSetting(*m_settings, Setting::SaveEveryCommand, SettingsReader::Board);
     chooseSchemeAtStartUp();
     const BoardScreenSettings placement = loadBoardScreenSettings(*m_settings);
@@ -132,10 +153,18 @@ void ScoreboardWindow::startUp()
     restoreServe();
     m_contextMenu->findChild<QAction*>(QStringLiteral("n_pause1"))->setVisible(false);
     m_contextMenu->findChild<QAction*>(QStringLiteral("n_pause2"))->setVisible(false);
-    // Guarded: the first start stores a new pairing code, and a file that
-    // refuses the write must not stop the board from coming up.
-    if (readBoolSetting(*m_settings, Setting::ServerAtStart, SettingsReader::Board))
-        runGuarded([this] { toggleRemoteServer(); });
+}
+
+// A file that is no INI file at all (binary bytes, UTF-16, no section) reads
+// as empty, so the board runs on its defaults; the file is left as it is for
+// someone to look at, and every write to it is refused.
+void ScoreboardWindow::reportUnreadableSettings()
+{
+    if (!m_settings->isUnreadable())
+        return;
+    m_platform.notify(this, QCoreApplication::applicationName(),
+        QStringLiteral("%1 不是可读取的设置文件，已按默认设置启动；文件未改动。").arg(m_settings->path()),
+        MessageIcon::Warning);
 }
 
 // A board that fills its screen at its layout's full size or larger needs no
@@ -149,7 +178,7 @@ void ScoreboardWindow::adviseOnScreenSize(const QSize& screen, bool filledAtFull
     const QString advice = layoutWidthFor(screen) == BoardView::WideWidth
         ? QStringLiteral("为保证使用效果，请将分辨率调整为1366*768.")
         : QStringLiteral("为保证使用效果，请将分辨率调整为1024*768.");
-    m_platform.showMessage(nullptr, QCoreApplication::applicationName(), advice, MessageIcon::None);
+    m_platform.notify(nullptr, QCoreApplication::applicationName(), advice, MessageIcon::None);
 }
 
 int ScoreboardWindow::readStoredGame()
@@ -225,13 +254,19 @@ void ScoreboardWindow::addMenuEntryWithHandler(
 
 // A command that meets a failure it cannot get past (a settings write the
 // system refuses) stops there; the operator sees why and the board goes on.
+// A command that did not write the match still tries to put an unsaved one
+// back on disk.
 void ScoreboardWindow::runGuarded(const std::function<void()>& work)
 {
+    const quint64 saveAttempts = m_saveAttempts;
     try {
         work();
     } catch (const std::exception& error) {
-        m_platform.showError(this, QString::fromLocal8Bit(error.what()));
+        m_platform.notify(
+            this, QCoreApplication::applicationName(), QString::fromLocal8Bit(error.what()), MessageIcon::Critical);
     }
+    if (m_saveAttempts == saveAttempts)
+        retryMatchSave();
     // Whatever the command changed, up to where it stopped, reaches the remotes
     // and the web pages.
     publishState();
@@ -397,16 +432,55 @@ void ScoreboardWindow::saveMatch()
     storeMatch([this] { MatchStore::save(*m_settings, matchState(), m_engine.schemeName()); });
 }
 
-// Every write of the match goes through here, so a refused one says the same
-// thing and never stops the command that asked for it.
+// Every write of the match goes through here, so a refused one never stops
+// the command that asked for it: the board keeps the match in memory and goes
+// on scoring. While the file lacks the match, one key alone would leave it
+// lacking still, so the whole match is written instead.
 void ScoreboardWindow::storeMatch(const std::function<void()>& write)
 {
     QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    ++m_saveAttempts;
     try {
-        write();
+        if (m_matchUnsaved)
+            MatchStore::save(*m_settings, matchState(), m_engine.schemeName());
+        else
+            write();
     } catch (const SettingsWriteError& error) {
-        m_platform.showError(this, QStringLiteral("比赛未能保存：无法写入 %1").arg(error.path()));
+        onMatchSaveRefused(error.path());
+        return;
     }
+    onMatchSaved();
+}
+
+void ScoreboardWindow::retryMatchSave()
+{
+    if (m_matchUnsaved)
+        saveMatch();
+}
+
+// Told once, on the change from saved to unsaved: with SaveEveryPoint a full
+// disk would otherwise raise a box at every point.
+void ScoreboardWindow::onMatchSaveRefused(const QString& path)
+{
+    if (m_matchUnsaved)
+        return;
+    m_matchUnsaved = true;
+    m_saveRetryTimer->start();
+    m_platform.notify(this, QCoreApplication::applicationName(),
+        QStringLiteral("比赛未能保存：无法写入 %1\n记分牌保留比分继续计分，磁盘允许时会自动保存。").arg(path),
+        MessageIcon::Critical);
+}
+
+// The operator, who was told the match was not saved, hears that it is; a
+// later refusal is told again.
+void ScoreboardWindow::onMatchSaved()
+{
+    if (!m_matchUnsaved)
+        return;
+    m_matchUnsaved = false;
+    m_saveRetryTimer->stop();
+    m_platform.notify(this, QCoreApplication::applicationName(),
+        QStringLiteral("比赛已重新保存到 %1。").arg(m_settings->path()), MessageIcon::Information);
 }
 
 // Points, serve switches and undos are saved only where the operator asked
@@ -424,7 +498,7 @@ void ScoreboardWindow::loadMatch()
     showGameNumbers();
     refreshScoreboard();
     if (m_rejectedKey)
-        m_platform.showMessage(this, QCoreApplication::applicationName(),
+        m_platform.notify(this, QCoreApplication::applicationName(),
             QStringLiteral("oru.ini 中保存的比赛（%1）不可能出现，已开始新的比赛。")
                 .arg(QString::fromLatin1(*m_rejectedKey)),
             MessageIcon::Warning);
@@ -451,7 +525,7 @@ const CountingScheme& ScoreboardWindow::configuredScheme()
     const CountingScheme& scheme = countingSchemeNamed(typed, &known);
     if (!known && m_reportedUnknownScheme != typed) {
         m_reportedUnknownScheme = typed;
-        m_platform.showMessage(this, QCoreApplication::applicationName(),
+        m_platform.notify(this, QCoreApplication::applicationName(),
             QStringLiteral("未知的计分制“%1”，按 %2 计分。")
                 .arg(QString::fromLocal8Bit(typed), QString::fromLatin1(scheme.name)),
             MessageIcon::Warning);
@@ -504,7 +578,7 @@ void ScoreboardWindow::applySettings()
 {
     const BoardSettings settings = loadBoardSettings(*m_settings);
     m_board->applySettings(settings, m_programFolder, m_engine.matchFormat(), [this](const QString& message) {
-        m_platform.showMessage(this, QCoreApplication::applicationName(), message, MessageIcon::None);
+        m_platform.notify(this, QCoreApplication::applicationName(), message, MessageIcon::None);
     });
     // The window's own background shows wherever the board does not reach.
     QPalette own = palette();
@@ -537,13 +611,13 @@ void ScoreboardWindow::startRemoteServer()
 {
     const QString localHost = localHostAddress();
     const RemoteLinkSettings link = loadRemoteLinkSettings(*m_settings, localHost.toLocal8Bit());
-    m_remoteServer->setExpectedAppName(link.appName);
-    m_remoteServer->setPairingCode(link.pairingCode);
-    m_webServer->setPairingCode(link.pairingCode);
-    m_webServer->setAppName(link.appName);
+    m_pairingGate->setAppName(link.appName);
+    m_pairingGate->setPairingCode(link.pairingCode);
+    m_pairingGate->setDeviceKeys(
+        DeviceKeys::fromText(readTextSetting(*m_settings, Setting::DeviceKeys, SettingsReader::Board)));
     const QHostAddress address = bindAddressFor(QString::fromLocal8Bit(link.address), localHost);
     if (!m_remoteServer->listen(address)) {
-        m_platform.showMessage(this, QStringLiteral("提示"), QStringLiteral("不能启动服务器！请检查IP地址是否正确！"),
+        m_platform.notify(this, QStringLiteral("提示"), QStringLiteral("不能启动服务器！请检查IP地址是否正确！"),
             MessageIcon::Warning);
         return;
     }
@@ -556,9 +630,22 @@ void ScoreboardWindow::startRemoteServer()
 void ScoreboardWindow::startWebServer(const QHostAddress& address, quint16 port)
 {
     if (!m_webServer->listen(address, port))
-        m_platform.showMessage(this, QStringLiteral("提示"),
+        m_platform.notify(this, QStringLiteral("提示"),
             QStringLiteral("不能启动网页服务！端口 %1 不可用，请检查 oru.ini 中的 WebPort。").arg(port),
             MessageIcon::Warning);
+}
+
+// Said once per wave of guessing, to the operator only: the spectators need
+// not know, and the paired remotes go on as before.
+void ScoreboardWindow::reportGuessing(qint64 untilMs)
+{
+    const qint64 minutes = qMax<qint64>(1, (untilMs - QDeadlineTimer::current().deadline() + 59'999) / 60'000);
+    m_platform.notify(this, QStringLiteral("提示"),
+        QStringLiteral("有人在反复尝试配对码：一分钟内错了 %1 次。接下来 %2 分钟内不接受配对码；"
+                       "已配对的遥控器和手机照常使用。")
+            .arg(LoginThrottle::WrongProofsPerMinute)
+            .arg(minutes),
+        MessageIcon::Warning);
 }
 
 // A remote control starts with A's buttons on the left; it hears of the ends
@@ -663,8 +750,10 @@ void ScoreboardWindow::openSettings()
     // A code changed in the dialog holds from the next remote that pairs.
     if (m_remoteServer->isListening()) {
         const QByteArray code = pairingCodeOf(*m_settings);
-        m_remoteServer->setPairingCode(code);
-        m_webServer->setPairingCode(code);
+        if (code != m_pairingGate->pairingCode()) {
+            m_pairingGate->setPairingCode(code);
+            m_pairingGate->forgetDevices();
+        }
     }
     takeConfiguredSchemeIfIdle();
     showPendingScheme();

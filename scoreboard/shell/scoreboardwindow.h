@@ -39,6 +39,7 @@ public:
     SettingsFile& settings() const { return *m_settings; }
     RemoteServer* remoteServer() const { return m_remoteServer; }
     WebServer* webServer() const { return m_webServer; }
+    PairingGate* pairingGate() const { return m_pairingGate; }
     QMenu* contextMenu() const { return m_contextMenu; }
     QString programFolder() const { return m_programFolder; }
     QAction* action(BoardCommand command) const;
@@ -59,11 +60,20 @@ public:
     QString webAddress() const;
     static constexpr int QrCodeSeconds = 30;
 
+    // True while oru.ini lacks the match the board shows: a save was refused
+    // and none has been taken since.
+    bool isMatchUnsaved() const { return m_matchUnsaved; }
+    // Saves the whole match again while it is unsaved; the retry timer calls
+    // it every SaveRetrySeconds and every command calls it too.
+    void retryMatchSave();
+    static constexpr int SaveRetrySeconds = 5;
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void startUp();
+    void reportUnreadableSettings();
     void adviseOnScreenSize(const QSize& screen, bool filledAtFullSize);
     int readStoredGame();
     void createActions();
@@ -97,6 +107,8 @@ private:
     void resetMatch();
     void saveMatch();
     void storeMatch(const std::function<void()>& write);
+    void onMatchSaveRefused(const QString& path);
+    void onMatchSaved();
     void saveMatchInPlay();
     void loadMatch();
     void rejectImpossibleMatch();
@@ -107,6 +119,7 @@ private:
     void greetRemote(ClientId client);
     qint32 leftSideNotice() const;
     void onRemoteLoginChecked(ClientId client, bool verified);
+    void reportGuessing(qint64 untilMs);
     void publishState();
     void sendChangedState();
     void runRemoteMessage(ClientId client, qint32 id, const QByteArray& text);
@@ -118,8 +131,10 @@ private:
     BoardView* m_board = nullptr;
     RemoteServer* m_remoteServer = nullptr;
     WebServer* m_webServer = nullptr;
+    PairingGate* m_pairingGate = nullptr;
     QrCodePanel* m_qrCode = nullptr;
     QTimer* m_qrCodeTimer = nullptr;
+    QTimer* m_saveRetryTimer = nullptr;
     QMenu* m_contextMenu = nullptr;
     QString m_programFolder;
     std::unique_ptr<SettingsFile> m_settings;
@@ -130,6 +145,12 @@ private:
     std::optional<QByteArray> m_reportedUnknownScheme;
     // [SYSTEM] SaveEveryPoint: every change to the match is saved at once.
     bool m_saveEveryCommand = false;
+    // A refused save is told once, on the change from saved to unsaved, and
+    // the match saved again until the file takes it.
+    bool m_matchUnsaved = false;
+    // Counts the tries to write the match, so a command that already tried
+    // is not made to try twice.
+    quint64 m_saveAttempts = 0;
     // What the paired remotes were last told, so a change is sent once.
     BoardState m_publishedState;
     bool m_statePublishPending = false;

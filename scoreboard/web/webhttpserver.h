@@ -6,10 +6,13 @@
 
 #include <functional>
 
+class QTcpSocket;
+
 // The board's HTTP side: a fixed table of paths, each a page compiled into the
 // program, and the match as JSON. A path is served only when it is one of the
 // table's own, spelled exactly so; nothing is ever looked up by a name taken
-// from the request, so no spelling of ".." can reach anything else.
+// from the request, so no spelling of ".." can reach anything else. A HEAD
+// request gets the head GET would get, and no body.
 class WebHttpServer : public QAbstractHttpServer {
     Q_OBJECT
 
@@ -17,8 +20,17 @@ public:
     // Longer paths are refused with 414 before anything looks at them.
     static constexpr int MaxPathLength = 512;
 
+    // Who may show a path's page inside a frame of theirs.
+    enum class Framing { NotAPage, Nobody, Anyone };
+
     using StateSource = std::function<QByteArray()>;
     explicit WebHttpServer(StateSource state, QObject* parent = nullptr);
+
+signals:
+    // A whole request on this connection was answered; the next may follow.
+    void answered(QTcpSocket* socket);
+    // This connection is about to become a WebSocket.
+    void upgrading(QTcpSocket* socket);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -28,9 +40,11 @@ private:
     struct Page {
         QByteArray mimeType;
         QByteArray body;
+        Framing framing;
     };
 
     void loadPages();
+    void respond(const QHttpServerRequest& request, QTcpSocket* socket);
 
     StateSource m_state;
     QHash<QByteArray, Page> m_pages;

@@ -8,9 +8,11 @@
 
 #include <memory>
 
-#include "scoreboard/remote_server/loginthrottle.h"
+#include "scoreboard/pairing/pairinggate.h"
+
 
 class GuardedTcpServer;
+class QJsonObject;
 class QWebSocket;
 class WebHttpServer;
 
@@ -23,8 +25,16 @@ class WebServer : public QObject {
     Q_OBJECT
 
 public:
-    // Open pages at once; the next one is told so and closed.
+    // Open pages at once. A newcomer takes the place of the oldest page that
+    // has not paired; only when every place is a paired page's is it told
+    // so and closed.
     static constexpr int MaxViewers = 200;
+    // Plain HTTP connections at once (a WebSocket no longer counts); a
+    // newcomer takes the place of the one that has waited longest.
+    static constexpr int MaxHttpConnections = 64;
+    // The time a connection has to deliver a whole request, from its start
+    // or from its last answer.
+    static constexpr int HttpIdleTimeoutMs = 5000;
     // A request's head and body together; the pages send no body at all.
     static constexpr qint64 MaxRequestBytes = 16 * 1024;
     // A page's messages are a few dozen bytes.
@@ -52,12 +62,16 @@ public:
     void publishState(const QByteArray& stateJson);
     QByteArray state() const { return m_state; }
 
-    // Six digits; without one no page pairs.
-    void setPairingCode(const QByteArray& code) { m_pairingCode = code; }
-    // Part of what the proof covers, as for the remote controls.
-    void setAppName(const QByteArray& appName) { m_appName = appName; }
-    // Wrong proofs are counted there instead of in the server's own count.
-    void shareThrottle(LoginThrottle* throttle) { m_throttle = throttle ? throttle : &m_ownThrottle; }
+    // The door a page's proof must pass: the board's one gate, shared with
+    // the remote controls' server, so a guesser gains nothing by switching
+    // doors. Without one no page pairs.
+    void setPairingGate(PairingGate* gate) { m_gate = gate; }
+
+    // For tests: smaller caps and a shorter wait. The HTTP ones apply to
+    // connections accepted afterwards.
+    void setMaxViewers(int count) { m_maxViewers = count; }
+    void setMaxHttpConnections(int count);
+    void setHttpIdleTimeoutMs(int ms);
 
 signals:
     // A paired page asked for a command: a RemoteCommandId as on the wire.
@@ -67,26 +81,31 @@ private:
     struct Viewer {
         QWebSocket* socket = nullptr;
         QByteArray challenge;
-        QString address;
+        QHostAddress address;
         bool paired = false;
+        // Order of arrival: the lowest unpaired one gives way first.
+        quint64 arrival = 0;
     };
 
     void acceptSockets();
     void adopt(std::unique_ptr<QWebSocket> socket);
+    bool makeRoomForViewer();
     void refuse(QWebSocket* socket, const char* reason, const QString& text);
     void onMessage(QWebSocket* socket, const QString& message);
     void onDisconnected(QWebSocket* socket);
     void sendState(QWebSocket* socket);
     void challenge(Viewer& viewer);
-    void checkProof(Viewer& viewer, const QString& proofHex);
+    void checkProof(Viewer& viewer, const QJsonObject& request);
+    void answerProof(Viewer& viewer, const PairingAnswer& answer);
 
     QPointer<GuardedTcpServer> m_listener;
     WebHttpServer* m_http = nullptr;
     QString m_errorString;
     QByteArray m_state = "{}";
     QHash<QWebSocket*, Viewer> m_viewers;
-    QByteArray m_pairingCode;
-    QByteArray m_appName;
-    LoginThrottle m_ownThrottle;
-    LoginThrottle* m_throttle = &m_ownThrottle;
+    quint64 m_arrivals = 0;
+    int m_maxViewers = MaxViewers;
+    int m_maxHttpConnections = MaxHttpConnections;
+    int m_httpIdleTimeoutMs = HttpIdleTimeoutMs;
+    QPointer<PairingGate> m_gate;
 };

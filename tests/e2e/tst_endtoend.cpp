@@ -34,11 +34,13 @@ const QByteArray LoopbackOnly = "127.0.0.001";
 // The real scoreboard, its server switched on by its own network command.
 struct Scoreboard {
     // Port 0: the system hands out a free one.
-    explicit Scoreboard(quint16 port = 0)
+    // A board restarted on the oru.ini it left is given that file's bytes.
+    explicit Scoreboard(quint16 port = 0, const QByteArray& ini = {})
         : platform(QSize(1366, 768), folder.dir.path())
     {
-        folder.writeIni(
-            "[SYS]\nname1=" + NameA + "\nname2=" + NameB + "\n[SYSTEM]\nIP=" + LoopbackOnly + "\nPairingCode=246810\n");
+        folder.writeIni(!ini.isEmpty() ? ini
+                                       : "[SYS]\nname1=" + NameA + "\nname2=" + NameB + "\n[SYSTEM]\nIP=" + LoopbackOnly
+                    + "\nPairingCode=246810\n");
         window = std::make_unique<ScoreboardWindow>(platform, nullptr, port);
         command("Action_net")->trigger();
     }
@@ -296,8 +298,10 @@ void TestEndToEnd::deadBoardShowsAndRestartIsFound()
     const qint64 deadShownMs = clock.elapsed();
     QVERIFY(deadShownMs <= 4500);
 
+    // Restarted on the file it kept, paired devices included.
+    const QByteArray ini = board->folder.ini();
     board.reset();
-    board = std::make_unique<Scoreboard>(port);
+    board = std::make_unique<Scoreboard>(port, ini);
     QVERIFY(board->window->remoteServer()->isListening());
     clock.restart();
     QTRY_VERIFY_WITH_TIMEOUT(remote.window.isPaired(), 8000);

@@ -45,6 +45,7 @@ Frame msg(qint32 id, const QByteArray& text)
 
 const QByteArray Proof(ProofSize, '\xab');
 const QByteArray Challenge(ChallengeSize, '\x5c');
+const QByteArray DeviceId(DeviceIdSize, '\x1d');
 const QByteArray ZhangSanUtf8 = "\xe5\xbc\xa0\xe4\xb8\x89"; // 张三
 const QByteArray LiSiGbk = "\xc0\xee\xcb\xc4"; // 李四
 
@@ -89,6 +90,9 @@ Stream mixedStream()
     add(message(-1, allByteValues()), msg(-1, allByteValues()));
     add(header(4, 0, 1) + "\x02", {FrameKind::LoginRefused, 0, "\x02"});
     add(header(2, 0, ProofSize) + Proof, {FrameKind::Login, 0, Proof});
+    add(header(7, 0, DeviceIdSize + ProofSize + 3) + DeviceId + Proof + "HVT",
+        {FrameKind::DeviceLogin, 0, DeviceId + Proof + "HVT"});
+    add(header(8, 0, DeviceIdSize + DeviceKeySize) + DeviceId + Proof, {FrameKind::DeviceKey, 0, DeviceId + Proof});
     return s;
 }
 
@@ -142,7 +146,7 @@ void TestProtocolFrames::decode_data()
     QTest::newRow("version 1, seen early")
         << QByteArray("SM\x01") << Frames{} << FrameError::BadVersion << qsizetype(0);
     QTest::newRow("kind 0") << header(0, 0, 0) << Frames{} << FrameError::BadKind << qsizetype(0);
-    QTest::newRow("kind 7, seen early") << QByteArray("SM\x02\x07") << Frames{} << FrameError::BadKind << qsizetype(0);
+    QTest::newRow("kind 9, seen early") << QByteArray("SM\x02\x09") << Frames{} << FrameError::BadKind << qsizetype(0);
     QTest::newRow("kind 255") << header(255, 0, 0) << Frames{} << FrameError::BadKind << qsizetype(0);
     QTest::newRow("id on login") << header(2, 1, 3).left(8) << Frames{} << FrameError::IdNotAllowed << qsizetype(0);
     QTest::newRow("id on refusal") << header(4, -1, 0) << Frames{} << FrameError::IdNotAllowed << qsizetype(0);
@@ -287,6 +291,13 @@ void TestProtocolFrames::encoderWritesTheDocumentedBytes_data()
                                          << QByteArray("SM\x02\x04\x00\x00\x00\x00\x00\x00\x00\x01\x03", 13);
     QTest::newRow("challenge") << encodeChallenge(Challenge)
                                << QByteArray("SM\x02\x05\x00\x00\x00\x00\x00\x00\x00\x20", 12) + Challenge;
+    QTest::newRow("device login") << encodeDeviceLogin(DeviceId, Proof, RemoteAppName)
+                                  << QByteArray("SM\x02\x07\x00\x00\x00\x00\x00\x00\x00\x33", 12) + DeviceId + Proof
+            + "HVT";
+    QTest::newRow("device key") << encodeDeviceKey(DeviceId, Proof)
+                                << QByteArray("SM\x02\x08\x00\x00\x00\x00\x00\x00\x00\x30", 12) + DeviceId + Proof;
+    QTest::newRow("refused, unknown device") << encodeLoginRefused(LoginRefusal::UnknownDevice)
+                                             << QByteArray("SM\x02\x04\x00\x00\x00\x00\x00\x00\x00\x01\x04", 13);
     QTest::newRow("heartbeat") << encodeHeartbeat() << QByteArray("SM\x02\x06\x00\x00\x00\x00\x00\x00\x00\x00", 12);
     QTest::newRow("length above 255") << encodeMessage(1, QByteArray(0x123, 'z')).left(12)
                                       << QByteArray("SM\x02\x01\x00\x00\x00\x01\x00\x00\x01\x23", 12);
@@ -345,7 +356,10 @@ void TestProtocolFrames::encoderRefusesWhatNoReceiverAccepts()
     QVERIFY(encodeChallenge(Challenge + "x").isEmpty());
     QVERIFY(encodeFrame({FrameKind::Heartbeat, 0, "x"}).isEmpty());
     QVERIFY(encodeFrame({static_cast<FrameKind>(0), 0, {}}).isEmpty());
-    QVERIFY(encodeFrame({static_cast<FrameKind>(7), 0, {}}).isEmpty());
+    QVERIFY(encodeFrame({static_cast<FrameKind>(9), 0, {}}).isEmpty());
+    QVERIFY(encodeDeviceLogin(DeviceId.left(DeviceIdSize - 1), Proof, RemoteAppName).isEmpty());
+    QVERIFY(encodeDeviceLogin(DeviceId, Proof, QByteArray(MaxAppNameSize + 1, 'n')).isEmpty());
+    QVERIFY(encodeDeviceKey(DeviceId, Proof + "x").isEmpty());
 }
 
 void TestProtocolFrames::idsFromTheWire_data()

@@ -2,6 +2,7 @@
 #include "protocol/messagechannel.h"
 #include "protocol/messageids.h"
 #include "remote/remotewindow.h"
+#include "scoreboard/remote_server/remoteserver.h"
 #include "tests/remote/fakeremoteplatform.h"
 #include "tests/remote/tinyboard.h"
 #include "ui/fonts.h"
@@ -90,6 +91,7 @@ private slots:
     void refusedCodeIsAskedAgain_data();
     void refusedCodeIsAskedAgain();
     void codeAndAddressAreRemembered();
+    void pairsOnceThenLogsInWithItsDeviceKey();
     void showsTheMatchTheBoardReports();
     void deadBoardIsNoticedAndSoughtAgain();
 };
@@ -553,6 +555,46 @@ void TestRemoteWindow::codeAndAddressAreRemembered()
     second.connectToBoard();
     QTRY_VERIFY(second.isPaired());
     QCOMPARE(platform.codeQuestions.size(), 1);
+}
+
+// Against the board's own server: the code is asked once, the machine keeps
+// the key the board gives it instead, and logs in with that from then on;
+// when the board forgets its devices (a new code), the code is asked again.
+void TestRemoteWindow::pairsOnceThenLogsInWithItsDeviceKey()
+{
+    RemoteServer board(0);
+    board.pairingGate().setPairingCode("246810");
+    QVERIFY(board.listen(QHostAddress::LocalHost));
+    FakeRemotePlatform platform;
+    const auto pairedRemote = [&] {
+        auto remote = std::make_unique<RemoteWindow>(platform, board.serverPort());
+        remote->findChild<QLineEdit*>(QStringLiteral("Server"))->setText(QStringLiteral("127.0.0.1"));
+        remote->connectToBoard();
+        return remote;
+    };
+    {
+        auto first = pairedRemote();
+        QTRY_VERIFY(first->isPaired());
+    }
+    QCOMPARE(platform.codeQuestions.size(), 1);
+    QCOMPARE(board.pairingGate().deviceKeys().count(), 1);
+    const QSettings stored(platform.settingsFilePath(), QSettings::IniFormat);
+    QVERIFY(stored.value("Link/PairingCode").toString().isEmpty());
+    QCOMPARE(stored.value("Link/DeviceId").toString().size(), 2 * DeviceIdSize);
+
+    // The code changes on the board; nobody tells this machine.
+    board.pairingGate().setPairingCode("135790");
+    {
+        auto second = pairedRemote();
+        QTRY_VERIFY(second->isPaired());
+        QCOMPARE(platform.codeQuestions.size(), 1);
+    }
+    board.pairingGate().forgetDevices();
+    platform.codeAnswers = QStringList{QStringLiteral("135790")};
+    auto third = pairedRemote();
+    QTRY_VERIFY(third->isPaired());
+    QCOMPARE(platform.codeQuestions.size(), 2);
+    QVERIFY(platform.codeQuestions.last().contains(QStringLiteral("不认识本机")));
 }
 
 void TestRemoteWindow::showsTheMatchTheBoardReports()

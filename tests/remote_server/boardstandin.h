@@ -24,7 +24,7 @@ class BoardStandIn : public QObject {
 public:
     BoardStandIn()
     {
-        server.setPairingCode("246810");
+        server.pairingGate().setPairingCode("246810");
         connect(&server, &RemoteServer::clientConnected, this, [this](ClientId client) {
             connected << client;
             server.send(client, wireId(ScoreboardNoticeId::NameA), ZhangSanUtf8);

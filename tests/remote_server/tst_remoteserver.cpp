@@ -128,7 +128,7 @@ void TestRemoteServer::proofDecidesWhoIsHeard()
     QFETCH(QByteArray, name);
     QFETCH(int, refusal);
 
-    m_board->server.setExpectedAppName(expectedName);
+    m_board->server.pairingGate().setAppName(expectedName);
     m_board->server.setProofDeadlineMs(500);
     QSignalSpy checks(&m_board->server, &RemoteServer::clientLoginChecked);
     Peer peer(m_board->port());
@@ -157,7 +157,7 @@ void TestRemoteServer::proofDecidesWhoIsHeard()
 void TestRemoteServer::wrongProofsLockTheAddressOut()
 {
     qint64 now = 1'000'000;
-    m_board->server.setClock([&now] { return now; });
+    m_board->server.pairingGate().setClock([&now] { return now; });
     const auto tryCode = [this](const QByteArray& code) {
         Peer peer(m_board->port());
         if (!peer.login(code))

@@ -6,6 +6,7 @@
 #include "scoreboard/remote_server/remoteserver.h"
 #include "tests/remote_server/boardstandin.h"
 #include "tests/remote_server/peer.h"
+#include "tests/support/connectflood.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -79,6 +80,7 @@ class TestRemoteServerHostile : public QObject {
 private slots:
     void nothingHostileReachesTheBoard();
     void idleFloodKeepsNoRemoteOut();
+    void connectFloodLeavesThePairedRemoteHeard();
 
 private:
     void connectAndDropInBatches(quint16 port, QElapsedTimer& clock);
@@ -245,8 +247,10 @@ void TestRemoteServerHostile::idleFloodKeepsNoRemoteOut()
             flood.push_back(rawSocket(board.port()));
         QTRY_VERIFY_WITH_TIMEOUT(allSettled(flood), 10000);
     }
+    // The board takes a few connections per turn of its event loop, so the
+    // last of them may still wait in the listen queue.
+    QTRY_COMPARE(board.connected.size(), FloodConnections);
     const qint64 floodMs = clock.elapsed();
-    QCOMPARE(board.connected.size(), FloodConnections);
     QCOMPARE(board.server.clientCount(), RemoteServer::MaxConnections);
 
     QElapsedTimer obeyed;
@@ -264,6 +268,34 @@ void TestRemoteServerHostile::idleFloodKeepsNoRemoteOut()
         FloodConnections, floodMs, mostHeld, obeyedMs);
     QVERIFY(obeyedMs < 1000);
     QVERIFY(clock.elapsed() < TimeLimitMs);
+}
+
+// A stranger connecting and hanging up as fast as it can: the board takes a
+// few connections per turn of its event loop, so the paired remote's
+// commands are still read and obeyed within a second.
+void TestRemoteServerHostile::connectFloodLeavesThePairedRemoteHeard()
+{
+    BoardStandIn board;
+    QVERIFY(board.start());
+    Peer remote(board.port());
+    QVERIFY(remote.login());
+    QTRY_COMPARE(remote.answers, QList<bool>{true});
+
+    ConnectFlood flood(board.port());
+    QTest::qWait(200);
+    qint64 slowest = 0;
+    for (int i = 1; i <= 10; ++i) {
+        QElapsedTimer obeyed;
+        obeyed.start();
+        remote.channel->send(wireId(RemoteCommandId::PointA));
+        QTRY_COMPARE_WITH_TIMEOUT(board.commands().size(), i, 1000);
+        slowest = qMax(slowest, obeyed.elapsed());
+        QTest::qWait(100);
+    }
+    flood.stop();
+    QVERIFY(remote.isUp());
+    qInfo("connect flood: %d connects/s; the paired remote's commands obeyed within %lld ms", flood.rate(), slowest);
+    QVERIFY(slowest < 1000);
 }
 
 QTEST_GUILESS_MAIN(TestRemoteServerHostile)

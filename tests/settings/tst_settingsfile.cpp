@@ -1,10 +1,20 @@
+#include "scoreboard/settings/remotelinksettings.h"
 #include "scoreboard/settings/settingsfile.h"
 #include "scoreboard/settings/settingswriteerror.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,9 +49,67 @@ QFile::Permissions modeOf(const QString& path)
 // Where a refused write is made real even for root, who may write any file.
 enum class Refusal { PathIsFolder, FolderMissing, FolderIsFile, ReadOnlyFile };
 
+// How the disk refuses a write that has begun.
+enum class DiskFault { FileSizeLimit, FullDisk };
+
+mode_t fullModeOf(const QString& path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+}
+
+// A 64 KiB tmpfs mounted on a folder for as long as it lives, to be filled to
+// its last page: the full disk itself. Mounting needs root (CAP_SYS_ADMIN).
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder)
+        : m_folder(QFile::encodeName(folder))
+    {
+        if (::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0)
+            m_mounted = true;
+        else
+            m_error = qt_error_string(errno);
+    }
+
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+    // Writes a filler file until the disk says it is full.
+    bool fill() const
+    {
+        const QByteArray name = m_folder + "/filler";
+        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (file < 0)
+            return false;
+        const QByteArray block(4096, 'x');
+        ssize_t written = 0;
+        do
+            written = ::write(file, block.constData(), size_t(block.size()));
+        while (written > 0 || (written < 0 && errno == EINTR));
+        const bool full = errno == ENOSPC;
+        ::close(file);
+        return full;
+    }
+
+private:
+    QByteArray m_folder;
+    QString m_error;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Refusal)
+Q_DECLARE_METATYPE(DiskFault)
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
@@ -67,6 +135,12 @@ private slots:
     void writeReplacesFileAtomically();
     void refusedWriteThrowsAndKeepsOldFile_data();
     void refusedWriteThrowsAndKeepsOldFile();
+    void failingDiskThrowsAndKeepsOldFile_data();
+    void failingDiskThrowsAndKeepsOldFile();
+    void fileThatIsNoIniIsLeftAlone_data();
+    void fileThatIsNoIniIsLeftAlone();
+    void pairingCodeNeverMakesFileWritable_data();
+    void pairingCodeNeverMakesFileWritable();
 
 private:
     QString iniWith(const QByteArray& content);
@@ -256,6 +330,7 @@ void TestSettingsFile::unreadableFileGivesDefaults()
 
     const SettingsFile settings(path);
     QCOMPARE(settings.path(), path);
+    QCOMPARE(settings.isUnreadable(), isFolder);
     QCOMPARE(settings.readString("SYS", "Title", defaultValue), defaultValue);
     QCOMPARE(settings.readInteger("SYS", "Game", 1), 1);
     QCOMPARE(settings.readBool("SYS", "FQQat1", true), true);
@@ -465,6 +540,135 @@ void TestSettingsFile::refusedWriteThrowsAndKeepsOldFile()
         QCOMPARE(settings.readInteger("SYS", "Game", 0), 1);
         QCOMPARE(modeOf(path), QFile::ReadOwner | QFile::ReadGroup);
     }
+}
+
+void TestSettingsFile::failingDiskThrowsAndKeepsOldFile_data()
+{
+    QTest::addColumn<DiskFault>("fault");
+    QTest::newRow("file size limit") << DiskFault::FileSizeLimit;
+    QTest::newRow("full disk") << DiskFault::FullDisk;
+}
+
+// The write itself fails, after the file was opened: Qt 6.4's QSaveFile
+// reported success here and renamed an empty file over oru.ini.
+void TestSettingsFile::failingDiskThrowsAndKeepsOldFile()
+{
+    QFETCH(DiskFault, fault);
+    const QByteArray before("; court 3\n[SYS]\nGame=1\nTitle=Final\n");
+    QString folder = m_dir->path();
+    std::optional<SmallDisk> disk;
+    if (fault == DiskFault::FullDisk) {
+        folder = m_dir->filePath("disk");
+        QVERIFY(QDir().mkdir(folder));
+        disk.emplace(folder);
+        if (!disk->isMounted())
+            QSKIP(qPrintable("cannot mount a small tmpfs here (needs root): " + disk->error()));
+    }
+    const QString path = folder + "/oru.ini";
+    writeBytes(path, before);
+    SettingsFile settings(path);
+    QCOMPARE(settings.readInteger("SYS", "Game", 0), 1);
+    if (disk)
+        QVERIFY(disk->fill());
+    const QStringList entriesBefore = entriesOf(folder);
+
+    const QList<SettingsEntry> match{{"SYS", "Game", "2"}, {"SYS", "Score1", "5"}, {"SYS", "Score2", "3"}};
+    QString reason;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (fault == DiskFault::FileSizeLimit)
+            limit.emplace(before.size() + 4);
+        try {
+            settings.writeAll(match);
+        } catch (const SettingsWriteError& error) {
+            reason = error.reason();
+        }
+        if (limit)
+            QVERIFY(limit->isActive());
+    }
+
+    QVERIFY2(reason.contains(qt_error_string(fault == DiskFault::FullDisk ? ENOSPC : EFBIG)), qPrintable(reason));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(entriesOf(folder), entriesBefore);
+    QCOMPARE(settings.readInteger("SYS", "Game", 0), 1);
+    QCOMPARE(settings.readInteger("SYS", "Score1", 0), 0);
+}
+
+void TestSettingsFile::fileThatIsNoIniIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<int>("game");
+
+    QByteArray binary;
+    for (int n = 0; n < 512; ++n)
+        binary += char((n * 37 + 11) % 256);
+    QString text = QStringLiteral("[SYS]\nTitle=标  题\nGame=2\n");
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+
+    QTest::newRow("garbage bytes") << binary << true << 1;
+    QTest::newRow("UTF-16 with byte order mark") << utf16 << true << 1;
+    QTest::newRow("text without any section") << QByteArray("Title=Final\nGame=2\n") << true << 1;
+    QTest::newRow("comment and blank line first")
+        << QByteArray("; court 3, edited by hand\n\n[SYS]\nGame=2\n") << false << 2;
+    QTest::newRow("comments only") << QByteArray("# nothing set yet\n\n") << false << 1;
+    QTest::newRow("empty") << QByteArray() << false << 1;
+}
+
+// An oru.ini saved in the wrong format gives the board its defaults and is
+// never written: one saved key would put a section of defaults in place of
+// what the operator wrote.
+void TestSettingsFile::fileThatIsNoIniIsLeftAlone()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, unreadable);
+    QFETCH(int, game);
+    const QString path = iniWith(content);
+
+    SettingsFile settings(path);
+    QCOMPARE(settings.isUnreadable(), unreadable);
+    QCOMPARE(settings.readInteger("SYS", "Game", 1), game);
+    if (unreadable) {
+        QVERIFY_THROWS_EXCEPTION(SettingsWriteError, settings.writeAll({{"SYS", "Game", "3"}, {"SYS", "Score1", "4"}}));
+        QCOMPARE(readBytes(path), content);
+        return;
+    }
+    settings.writeInteger("SYS", "Score1", 4);
+    const QByteArray after = readBytes(path);
+    QVERIFY2(after.startsWith(content) && after.endsWith("Score1=4\n"), after.constData());
+}
+
+void TestSettingsFile::pairingCodeNeverMakesFileWritable_data()
+{
+    QTest::addColumn<mode_t>("mode");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<mode_t>("expectedMode");
+
+    const QByteArray withCode("[SYSTEM]\nPairingCode=246810\n");
+    QTest::newRow("read-only, code stored: still read-only, owner's only") << mode_t(0444) << withCode << mode_t(0400);
+    QTest::newRow("read-only, no code yet") << mode_t(0444) << QByteArray("[SYSTEM]\n") << mode_t(0444);
+    QTest::newRow("writable: group and others lose their bits") << mode_t(0664) << withCode << mode_t(0600);
+}
+
+// The code is kept private by taking bits away, never by adding a write
+// bit: a read-only oru.ini stays read-only and is never rewritten.
+void TestSettingsFile::pairingCodeNeverMakesFileWritable()
+{
+    QFETCH(mode_t, mode);
+    QFETCH(QByteArray, content);
+    QFETCH(mode_t, expectedMode);
+    const QString path = iniWith(content);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+
+    SettingsFile settings(path);
+    if (content.contains("PairingCode"))
+        QCOMPARE(pairingCodeOf(settings), QByteArray("246810"));
+    else
+        QVERIFY_THROWS_EXCEPTION(SettingsWriteError, pairingCodeOf(settings));
+
+    QCOMPARE(fullModeOf(path), expectedMode);
+    QCOMPARE(readBytes(path), content);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

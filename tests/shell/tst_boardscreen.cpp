@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
@@ -173,7 +174,8 @@ void TestBoardScreen::boardOnThePrimaryScreen()
 }
 
 // The designed board on the projector, which the design was not drawn for:
-// the advice goes to the operator, before the board is even shown.
+// the advice goes to the operator's screen, and the board does not wait for
+// it to be read.
 void TestBoardScreen::adviceAtStartUpOnTheOperatorsScreen()
 {
     TestProgramFolder folder;
@@ -181,13 +183,37 @@ void TestBoardScreen::adviceAtStartUpOnTheOperatorsScreen()
     DesktopWithFolder desktop(folder.dir.path());
     // Left to itself, a box without a window opens where the mouse is.
     QCursor::setPos(QGuiApplication::screens().at(1)->geometry().center());
-    SeenBox seen;
-    closeNextModal(&seen);
+    // A modal box would hold the constructor; this closes it and says so.
+    bool modalSeen = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&modalSeen] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modalSeen = true;
+            modal->close();
+        }
+    });
+    watch.start(0);
     ScoreboardWindow window(desktop);
+    window.show();
+    QMessageBox* advice = nullptr;
+    QVERIFY(QTest::qWaitFor([&advice] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                advice = box;
+        }
+        return advice != nullptr;
+    }));
     QCursor::setPos(0, 0);
-    QCOMPARE(seen.screen, QStringLiteral("laptop"));
-    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(seen.geometry));
+    QVERIFY(!modalSeen);
+    QCOMPARE(advice->windowModality(), Qt::NonModal);
+    QVERIFY(advice->text().contains(QStringLiteral("1366*768")));
+    QCOMPARE(advice->screen()->name(), QStringLiteral("laptop"));
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(advice->frameGeometry()));
     QCOMPARE(window.geometry(), QRect(1366, 0, 1366, 768));
+    // Closed, it is gone: notices do not pile up in memory.
+    QPointer<QMessageBox> closed(advice);
+    advice->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!closed);
 }
 
 QTEST_MAIN(TestBoardScreen)

@@ -51,6 +51,14 @@ QByteArray matchKeys(int game, std::initializer_list<int> scores, int serve = 1)
     return s + "LeftSide=A\nMatchScoring=3x21\nServe=" + QByteArray::number(serve) + '\n';
 }
 
+// The one notice of a refused save: the path, and that the board keeps the
+// match to save it later.
+bool toldUnsavedOnce(const FakePlatform& platform, const TestProgramFolder& folder)
+{
+    return platform.errors.size() == 1
+        && platform.errors[0].startsWith(QStringLiteral("比赛未能保存：无法写入 ") + folder.path() + QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestMatchRestore : public QObject {
@@ -193,7 +201,7 @@ void TestMatchRestore::refusedSaveStillShowsTheCommand()
     Run run(folder);
     run.trigger("Act_A_inc", 21);
     run.trigger("Action_NextJu");
-    QCOMPARE(run.platform.errors, QStringList{QStringLiteral("比赛未能保存：无法写入 ") + folder.path()});
+    QVERIFY(toldUnsavedOnce(run.platform, folder));
     // The board shows what the match did: the closed game and the interval.
     QCOMPARE(run.window.matchState().game, 2);
     QCOMPARE(run.shown("J1"), QStringLiteral("1"));
@@ -218,7 +226,7 @@ void TestMatchRestore::refusedResetAllShowsAFreshBoard()
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     const QByteArray before = folder.ini();
     run.window.confirmResetAll();
-    QCOMPARE(run.platform.errors, QStringList{QStringLiteral("比赛未能保存：无法写入 ") + folder.path()});
+    QVERIFY(toldUnsavedOnce(run.platform, folder));
     QCOMPARE(folder.ini(), before);
     QVERIFY(BoardElements(&run.window).pnl_end->isHidden());
     QCOMPARE(run.shown("J1"), QStringLiteral("0"));
@@ -234,7 +242,7 @@ void TestMatchRestore::refusedChangeOfEndsSaysSoAndStillSwaps()
     Run run(folder);
     run.trigger("Act_A_inc", 3);
     run.trigger("Action_ChangeEnds");
-    QCOMPARE(run.platform.errors, QStringList{QStringLiteral("比赛未能保存：无法写入 ") + folder.path()});
+    QVERIFY(toldUnsavedOnce(run.platform, folder));
     QCOMPARE(run.window.matchState().leftSide, Side::B);
     QCOMPARE(run.shown("S2"), QStringLiteral("3"));
 }

@@ -31,8 +31,11 @@ const QByteArray Code = "246810";
 
 // A bare remote speaking the protocol, recording what the board sends it.
 struct Remote {
-    explicit Remote(quint16 port)
+    // From another loopback address when given one, as from another machine.
+    explicit Remote(quint16 port, const QHostAddress& from = QHostAddress())
     {
+        if (!from.isNull())
+            channel.socket()->bind(from);
         QObject::connect(&channel, &MessageChannel::messageReceived, [this](qint32 id, const QByteArray& text) {
             if (id == wireId(ScoreboardNoticeId::State))
                 states << decodeBoardState(text);
@@ -59,6 +62,38 @@ struct Remote {
     QList<QPair<qint32, QByteArray>> received;
     QList<BoardState> states;
     QList<int> refusals;
+};
+
+// A remote that paired with the code once and kept the key it was given.
+struct PairedDevice {
+    QByteArray id;
+    QByteArray key;
+
+    static PairedDevice pairWith(quint16 port)
+    {
+        Remote r(port);
+        PairedDevice device;
+        QObject::connect(&r.channel, &MessageChannel::deviceKeyReceived,
+            [&](const QByteArray& id, const QByteArray& wrapped) {
+                device.id = id;
+                device.key = wrapDeviceKey(Code, r.challenge, wrapped);
+            });
+        if (r.login())
+            (void)QTest::qWaitFor([&] { return !r.refusals.isEmpty(); }, 3000);
+        return device;
+    }
+
+    // 0 when accepted, else the refusal's reason.
+    int logIn(quint16 port) const
+    {
+        Remote r(port);
+        if (!QTest::qWaitFor([&] { return !r.challenge.isEmpty(); }, 3000))
+            return -1;
+        r.channel.sendDeviceLogin(id, pairingProof(key, r.challenge, RemoteAppName), RemoteAppName);
+        if (!QTest::qWaitFor([&] { return !r.refusals.isEmpty(); }, 3000))
+            return -1;
+        return r.refusals.first();
+    }
 };
 
 struct Court {
@@ -105,6 +140,8 @@ private slots:
     void nextGameFromTwoRemotesClosesTheGameOnce();
     void missingNameIsSentAsTheBoardsDefault();
     void everyChangeOfEndsIsSentToEveryRemote();
+    void pairedDevicesOutliveGuessingAndRestarts();
+    void newCodeShutsEveryDeviceOut();
 };
 
 void TestRemoteLink::networkCommandStartsAndStops()
@@ -445,6 +482,51 @@ void TestRemoteLink::everyChangeOfEndsIsSentToEveryRemote()
     QCOMPARE(second.received.mid(2), sides);
     QCOMPARE(late.received.mid(3), sides.mid(1));
     QCOMPARE(first.received, second.received);
+}
+
+// Guessers on many addresses fill the hall's allowance of wrong codes: the operator hears of
+// it once, in a notice, and a device paired before logs in all the same,
+// also after the board restarts on its file.
+void TestRemoteLink::pairedDevicesOutliveGuessingAndRestarts()
+{
+    auto c = std::make_unique<Court>();
+    c->action("Action_net")->trigger();
+    const PairedDevice device = PairedDevice::pairWith(c->port);
+    QCOMPARE(device.key.size(), DeviceKeySize);
+    QVERIFY(c->folder.ini().contains("DeviceKeys=" + device.id.toHex() + ':' + device.key.toHex()));
+
+    const int modalBefore = c->platform.modalCalls;
+    for (int i = 0; i < LoginThrottle::WrongProofsPerMinute + 3; ++i) {
+        Remote guesser(c->port, QHostAddress(quint32(0x7f000002 + i)));
+        QVERIFY(guesser.login("000000"));
+        QTRY_COMPARE(guesser.refusals.size(), 1);
+    }
+    QVERIFY(c->window->pairingGate()->throttle().hallLockedOut());
+    QCOMPARE(c->platform.noticeTexts().filter(QStringLiteral("反复尝试配对码")).size(), 1);
+    QCOMPARE(c->platform.modalCalls, modalBefore);
+    QCOMPARE(device.logIn(c->port), 0);
+
+    // Restarted on its own file: the device is still known.
+    c->window.reset();
+    c->window = std::make_unique<ScoreboardWindow>(c->platform, nullptr, c->port);
+    c->action("Action_net")->trigger();
+    QCOMPARE(device.logIn(c->port), 0);
+}
+
+// A new code in the settings dialog is how a lost phone is shut out: every
+// device paired under the old code must show the new one.
+void TestRemoteLink::newCodeShutsEveryDeviceOut()
+{
+    Court c;
+    c.action("Action_net")->trigger();
+    const PairedDevice device = PairedDevice::pairWith(c.port);
+    QCOMPARE(device.logIn(c.port), 0);
+    c.platform.settingsDialog = [](SettingsFile& settings) {
+        settings.writeAll({{"SYSTEM", "PairingCode", "135790"}, {"SYSTEM", "DeviceKeys", ""}});
+    };
+    c.window->openSettings();
+    QCOMPARE(device.logIn(c.port), int(LoginRefusal::UnknownDevice));
+    QCOMPARE(c.window->pairingGate()->deviceKeys().count(), 0);
 }
 
 QTEST_MAIN(TestRemoteLink)

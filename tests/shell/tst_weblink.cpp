@@ -189,7 +189,7 @@ void TestWebLink::wrongWebProofsLockOutTheRemoteControlsToo()
         QVERIFY(guesser.prove("000000"));
         QTRY_COMPARE(guesser.others.size(), i + 1);
     }
-    QVERIFY(court.window->remoteServer()->throttle().isLockedOut(QStringLiteral("127.0.0.1")));
+    QVERIFY(!court.window->pairingGate()->throttle().mayCheck(QStringLiteral("127.0.0.1")));
     QVERIFY(guesser.prove(Code));
     QTRY_COMPARE(guesser.others.last(), QStringLiteral("refused throttled"));
 }

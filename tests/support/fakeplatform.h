@@ -8,7 +8,8 @@
 
 // Stands in for the desktop: a chosen screen, a program folder of its own
 // (a fresh empty one unless given), message boxes that record their text and
-// answer as told.
+// answer as told. Every box is recorded in order, modal or not; modalCalls
+// counts every call that would have held the board until a click.
 class FakePlatform : public Platform {
 public:
     explicit FakePlatform(QSize screen = QSize(1366, 768), QString programFolder = QString());
@@ -22,20 +23,27 @@ public:
         QString title;
         QString text;
         MessageIcon icon;
+        bool modal;
     };
     QList<Message> messages;
     QStringList questions;
     QStringList abouts;
+    // The texts of the notices with the error icon.
     QStringList errors;
+    int modalCalls = 0;
     QStringList openedDocuments;
     QStringList playedSounds;
 
     QSize screenSize() const override { return screen; }
     QString programFilePath() const override { return programFile; }
     void showMessage(QWidget*, const QString& title, const QString& text, MessageIcon icon) override;
+    void notify(QWidget*, const QString& title, const QString& text, MessageIcon icon) override;
     bool askYesNo(QWidget*, const QString& title, const QString& text, MessageIcon icon) override;
-    void showAbout(QWidget*, const QString& text) override { abouts << text; }
-    void showError(QWidget*, const QString& text) override { errors << text; }
+    void showAbout(QWidget*, const QString& text) override
+    {
+        ++modalCalls;
+        abouts << text;
+    }
     void openDocument(const QString& path) override { openedDocuments << path; }
     void playSound(const QString& path) override { playedSounds << path; }
     // Stands in for the operator at the settings dialog: whatever it does to
@@ -45,9 +53,12 @@ public:
     void runSettingsDialog(QWidget*, SettingsFile& settings, const QString&) override
     {
         ++settingsDialogRuns;
+        ++modalCalls;
         if (settingsDialog)
             settingsDialog(settings);
     }
 
     QStringList messageTexts() const;
+    // The non-modal notices alone.
+    QStringList noticeTexts() const;
 };

@@ -3,9 +3,10 @@
 
 Run by tst_webbrowser, which hosts the real board and reads our stdout:
   browser_check.py PORT CODE [SHOTS_DIR]
-Lines we print: TAPPED (A+ tapped on the phone), LIVE <ms>, WRONG-REFUSED,
-HMAC-OK <cases>, then DONE. The host answers KEYED on our stdin once it has
-scored a point for B with the keyboard.
+Lines we print: TAPPED (A+ tapped on the phone), LIVE <ms>, HMAC-OK <cases>,
+DEVICE-PAIRED (a new page paired by its device key and tapped A+ again),
+UNKNOWN-DROPPED, WRONG-REFUSED, then DONE. The host answers KEYED on our stdin
+once it has scored a point for B with the keyboard.
 """
 import os
 import shutil
@@ -91,6 +92,14 @@ def text_of(driver, element_id):
     return driver.find_element(By.ID, element_id).text
 
 
+def stored_device(driver):
+    return driver.execute_script("return JSON.parse(localStorage.getItem('shuttlemark.device'))")
+
+
+def paired(driver):
+    return "paired" in driver.find_element(By.TAG_NAME, "body").get_attribute("class")
+
+
 def shot(driver, name):
     if shots:
         driver.save_screenshot(os.path.join(shots, name))
@@ -108,7 +117,12 @@ try:
     wait(phone, lambda d: code_box.is_displayed())
     code_box.send_keys(code)
     phone.find_element(By.ID, "pair").click()
-    wait(phone, lambda d: "paired" in d.find_element(By.TAG_NAME, "body").get_attribute("class"))
+    wait(phone, paired)
+    # What the phone keeps is a device key of its own, never the code.
+    device = wait(phone, stored_device)
+    assert len(device["id"]) == 32 and len(device["key"]) == 64, device
+    kept = phone.execute_script("return Object.assign({}, localStorage)")
+    assert list(kept) == ["shuttlemark.device"], kept
     phone.find_element(By.ID, "A-plus").click()
     wait(phone, lambda d: d.find_element(By.CSS_SELECTOR, ".side-a .points").text == "1")
     say("TAPPED")
@@ -127,7 +141,9 @@ try:
         const done = arguments[arguments.length - 1];
         (async () => {
             let n = 0;
-            for (const [keyLength, length] of [[6, 0], [6, 38], [6, 55], [6, 56], [64, 64], [65, 200], [100, 1000]]) {
+            // Random keys are binary, as a device key is (32 bytes, over a
+            // 32-byte challenge and the 3-byte app name).
+            for (const [keyLength, length] of [[6, 0], [6, 38], [6, 55], [6, 56], [32, 35], [64, 64], [65, 200], [100, 1000]]) {
                 const key = crypto.getRandomValues(new Uint8Array(keyLength));
                 const message = crypto.getRandomValues(new Uint8Array(length));
                 const ours = Pairing.bytesToHex(Sha256.hmac(key, message));
@@ -141,8 +157,40 @@ try:
     assert isinstance(cases, int), cases
     say(f"HMAC-OK {cases}")
 
+    # A new page pairs by itself with the device key, never sending a code
+    # proof, and with the pure-JS HMAC a phone on plain http falls back on.
+    phone.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        Object.defineProperty(Crypto.prototype, "subtle", { get: () => undefined });
+        window.sentToBoard = [];
+        const send = WebSocket.prototype.send;
+        WebSocket.prototype.send = function (data) {
+            window.sentToBoard.push(JSON.parse(data));
+            return send.call(this, data);
+        };
+    """})
+    phone.refresh()
+    wait(phone, paired)
+    assert phone.execute_script("return crypto.subtle === undefined")
+    proofs = phone.execute_script("return sentToBoard.filter((m) => m.type === 'proof')")
+    assert [p.get("device") for p in proofs] == [device["id"]], proofs
+    phone.find_element(By.ID, "A-plus").click()
+    wait(phone, lambda d: d.find_element(By.CSS_SELECTOR, ".side-a .points").text == "2")
+    say("DEVICE-PAIRED")
+
+    # A key the board does not hold (as after its code changed) is dropped,
+    # and the phone asks for the code instead of trying the key again.
+    phone.execute_script("""
+        const device = JSON.parse(localStorage.getItem('shuttlemark.device'));
+        localStorage.setItem('shuttlemark.device', JSON.stringify({ id: device.id, key: '00'.repeat(32) }));
+    """)
+    phone.refresh()
+    wait(phone, lambda d: "失效" in text_of(d, "notice"))
+    assert stored_device(phone) is None
+    assert phone.find_element(By.ID, "code").is_displayed()
+    assert len(phone.execute_script("return sentToBoard.filter((m) => m.type === 'proof')")) == 1
+    say("UNKNOWN-DROPPED")
+
     # A phone without the code is refused and gets no buttons.
-    phone.execute_script("localStorage.clear()")
     phone.get(base + "/")
     code_box = wait(phone, lambda d: d.find_element(By.ID, "code"))
     wait(phone, lambda d: code_box.is_displayed())

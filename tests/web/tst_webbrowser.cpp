@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "scoreboard/display/boardlabel.h"
+#include "scoreboard/pairing/pairinggate.h"
 #include "scoreboard/shell/scoreboardwindow.h"
 #include "scoreboard/web/webserver.h"
 #include "tests/support/boardelements.h"
@@ -28,10 +29,10 @@ class TestWebBrowser : public QObject {
     Q_OBJECT
 
 private slots:
-    void phoneScoresSpectatorSeesWrongCodeRefused();
+    void phoneScoresByCodeThenDeviceKeySpectatorSeesWrongCodeRefused();
 };
 
-void TestWebBrowser::phoneScoresSpectatorSeesWrongCodeRefused()
+void TestWebBrowser::phoneScoresByCodeThenDeviceKeySpectatorSeesWrongCodeRefused()
 {
     const quint16 webPort = freePort();
     TestProgramFolder folder;
@@ -73,13 +74,17 @@ void TestWebBrowser::phoneScoresSpectatorSeesWrongCodeRefused()
     QVERIFY2(
         QTest::qWaitFor([&] { return saw(QStringLiteral("DONE")) || browser.state() == QProcess::NotRunning; }, 60000),
         qPrintable(said.join('\n')));
-    QVERIFY(browser.waitForFinished(20000));
+    // A script that failed has already ended: its lines say why, below.
+    QVERIFY(browser.state() == QProcess::NotRunning || browser.waitForFinished(20000));
     saw(QString());
     QVERIFY2(browser.exitCode() == 0, qPrintable(said.join('\n')));
-    for (const char* step : {"LIVE", "HMAC-OK", "WRONG-REFUSED", "DONE"})
+    for (const char* step : {"LIVE", "HMAC-OK", "DEVICE-PAIRED", "UNKNOWN-DROPPED", "WRONG-REFUSED", "DONE"})
         QVERIFY2(saw(QString::fromLatin1(step)), qPrintable(said.join('\n')));
-    // The page refused to score with a wrong code: the board kept its points.
-    QCOMPARE(board.S1->text(), QStringLiteral("1"));
+    // One tap with the code, one with the device key; the page refused to
+    // score with a wrong code.
+    QCOMPARE(board.S1->text(), QStringLiteral("2"));
+    // Only the code login made a device: the reloaded page logged in with it.
+    QCOMPARE(window.pairingGate()->deviceKeys().count(), 1);
     qInfo().noquote() << said.join(QStringLiteral(" | "));
 }
 

@@ -6,10 +6,10 @@
 #include <QWebSocket>
 
 #include <memory>
-#include <vector>
 
 #include "protocol/pairingproof.h"
 #include "scoreboard/web/webserver.h"
+#include "tests/web/testpage.h"
 
 namespace {
 
@@ -80,18 +80,21 @@ private slots:
     void commandsNeedPairing();
     void wrongProofsAreThrottled();
     void oversizedOrBinaryMessageClosesTheSocket();
-    void viewerBeyondTheCapIsToldAndClosed();
+    void fullViewersMakeRoomForANewcomer();
     void stopClosesEveryPage();
 
 private:
     std::unique_ptr<QWebSocket> openPage(const QString& path = QStringLiteral("/ws"));
 
+    std::unique_ptr<PairingGate> m_gate;
     std::unique_ptr<WebServer> m_server;
 };
 
 void TestWebServer::init()
 {
+    m_gate = std::make_unique<PairingGate>();
     m_server = std::make_unique<WebServer>();
+    m_server->setPairingGate(m_gate.get());
     QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
     m_server->publishState(R"({"pointsA":3,"pointsB":1})");
 }
@@ -198,8 +201,7 @@ void TestWebServer::stateIsPushedOnEveryChangeOnly()
 // the code, and only a proven page's commands come through.
 void TestWebServer::commandsNeedPairing()
 {
-    m_server->setPairingCode("314159");
-    m_server->setAppName("HVT");
+    m_gate->setPairingCode("314159");
     QSignalSpy commands(m_server.get(), &WebServer::commandRequested);
     auto page = openPage();
     QStringList received;
@@ -238,7 +240,7 @@ void TestWebServer::commandsNeedPairing()
 // refused too, as for the remote controls.
 void TestWebServer::wrongProofsAreThrottled()
 {
-    m_server->setPairingCode("314159");
+    m_gate->setPairingCode("314159");
     auto page = openPage();
     QStringList received;
     connect(page.get(), &QWebSocket::textMessageReceived, this, [&](const QString& text) { received << text; });
@@ -270,30 +272,38 @@ void TestWebServer::oversizedOrBinaryMessageClosesTheSocket()
     QTRY_COMPARE(m_server->viewerCount(), 0);
 }
 
-void TestWebServer::viewerBeyondTheCapIsToldAndClosed()
+// Viewing needs no code, so strangers' pages can fill every place; the umpire's
+// phone coming back must still get in. The oldest page that has not paired
+// gives way and is told why; paired pages never do, and only when every place
+// is a paired page's is the newcomer refused.
+void TestWebServer::fullViewersMakeRoomForANewcomer()
 {
-    std::vector<std::unique_ptr<QWebSocket>> pages;
-    for (int i = 0; i < WebServer::MaxViewers; ++i)
-        pages.push_back(openPage());
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->viewerCount(), WebServer::MaxViewers, 10000);
+    m_gate->setPairingCode("314159");
+    m_server->setMaxViewers(3);
+    const quint16 port = m_server->serverPort();
+    TestPage phone(port);
+    QVERIFY(phone.pair("314159"));
+    TestPage first(port);
+    QVERIFY(first.waitFor("challenge"));
+    TestPage second(port);
+    QVERIFY(second.waitFor("challenge"));
 
-    auto late = openPage();
-    QSignalSpy told(late.get(), &QWebSocket::textMessageReceived);
-    QSignalSpy closed(late.get(), &QWebSocket::disconnected);
-    QVERIFY(closed.wait(3000));
-    QCOMPARE(told.count(), 1);
-    const QJsonObject refusal = json(told.at(0).at(0).toString());
-    QCOMPARE(refusal.value("type").toString(), QStringLiteral("refused"));
-    QCOMPARE(refusal.value("reason").toString(), QStringLiteral("full"));
-    QVERIFY(refusal.value("text").toString().contains(QStringLiteral("200")));
-    QCOMPARE(m_server->viewerCount(), WebServer::MaxViewers);
+    TestPage newcomer(port);
+    QVERIFY(newcomer.waitFor("challenge"));
+    QVERIFY(first.waitForClose());
+    QCOMPARE(first.last("refused").value("reason").toString(), QStringLiteral("full"));
+    QCOMPARE(m_server->viewerCount(), 3);
+    QVERIFY(!phone.isClosed() && !second.isClosed() && !newcomer.isClosed());
 
-    pages.front()->close();
-    QTRY_COMPARE(m_server->viewerCount(), WebServer::MaxViewers - 1);
-    auto next = openPage();
-    QSignalSpy welcomed(next.get(), &QWebSocket::textMessageReceived);
-    QVERIFY(welcomed.wait(3000));
-    QCOMPARE(json(welcomed.at(0).at(0).toString()).value("type").toString(), QStringLiteral("state"));
+    QVERIFY(second.pair("314159"));
+    QVERIFY(newcomer.pair("314159"));
+    TestPage late(port);
+    QVERIFY(late.waitForClose());
+    QCOMPARE(late.last("refused").value("reason").toString(), QStringLiteral("full"));
+    QVERIFY(late.last("refused").value("text").toString().contains(QStringLiteral("3")));
+    QVERIFY(late.last("challenge").isEmpty());
+    QCOMPARE(m_server->pairedViewerCount(), 3);
+    QVERIFY(!phone.isClosed() && !second.isClosed() && !newcomer.isClosed());
 }
 
 void TestWebServer::stopClosesEveryPage()

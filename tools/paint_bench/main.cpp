@@ -48,7 +48,7 @@ public:
     void showMessage(QWidget*, const QString&, const QString&, MessageIcon) override { }
     bool askYesNo(QWidget*, const QString&, const QString&, MessageIcon) override { return false; }
     void showAbout(QWidget*, const QString&) override { }
-    void showError(QWidget*, const QString&) override { }
+    void notify(QWidget*, const QString&, const QString&, MessageIcon) override { }
     void openDocument(const QString&) override { }
     void runSettingsDialog(QWidget*, SettingsFile&, const QString&) override { }
     void playSound(const QString&) override { }

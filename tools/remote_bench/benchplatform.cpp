@@ -23,9 +23,9 @@ void BenchPlatform::showAbout(QWidget*, const QString& text)
     print(QStringLiteral("about"), text);
 }
 
-void BenchPlatform::showError(QWidget*, const QString& text)
+void BenchPlatform::notify(QWidget*, const QString& title, const QString& text, MessageIcon)
 {
-    print(QStringLiteral("error"), text);
+    print(title, text);
 }
 
 void BenchPlatform::print(const QString& title, const QString& text)

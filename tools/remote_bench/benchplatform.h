@@ -16,7 +16,7 @@ public:
     void showMessage(QWidget*, const QString& title, const QString& text, MessageIcon) override;
     bool askYesNo(QWidget*, const QString& title, const QString& text, MessageIcon) override;
     void showAbout(QWidget*, const QString& text) override;
-    void showError(QWidget*, const QString& text) override;
+    void notify(QWidget*, const QString& title, const QString& text, MessageIcon) override;
     void openDocument(const QString&) override { }
     void runSettingsDialog(QWidget*, SettingsFile&, const QString&) override { }
     void playSound(const QString&) override { }

@@ -4,11 +4,11 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QTcpServer>
 #include <QTimer>
 #include <QWindow>
 
+#include "os/durablefile.h"
 #include "protocol/messageids.h"
 #include "scoreboard/display/boardlabel.h"
 #include "scoreboard/match/matchstore.h"
@@ -245,8 +245,7 @@ SaveFigures RemoteBench::measureSave(int rounds)
         MatchStore::save(settings, match, m_window->engine().schemeName());
         figures.save << steadyNanoseconds() - at;
         at = steadyNanoseconds();
-        QSaveFile file(settings.path());
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!DurableFile::replace(settings.path(), bytes))
             return {};
         figures.atomicWrite << steadyNanoseconds() - at;
     }

@@ -24,8 +24,9 @@ struct LatencyFigures {
     QString failure; // empty when every round came through
 };
 
-// Nanoseconds of the board's own match save, and of one atomic replace of
-// oru.ini with the very bytes that save wrote, taken in turns.
+// Nanoseconds of the board's own match save, and of one DurableFile replace
+// of oru.ini with the very bytes that save wrote, taken in turns: the save
+// against the bare cost of putting its bytes on disk.
 struct SaveFigures {
     QVector<qint64> save;
     QVector<qint64> atomicWrite;

@@ -58,7 +58,10 @@ public:
         QTextStream(stderr) << title << ": " << text << '\n';
     }
     bool askYesNo(QWidget*, const QString&, const QString&, MessageIcon) override { return true; }
-    void showError(QWidget*, const QString& text) override { QTextStream(stderr) << text << '\n'; }
+    void notify(QWidget*, const QString& title, const QString& text, MessageIcon) override
+    {
+        QTextStream(stderr) << title << ": " << text << '\n';
+    }
     // The real dialog, confirmed at once as an operator would who changed
     // nothing.
     void runSettingsDialog(QWidget* parent, SettingsFile& settings, const QString& programFolder) override

@@ -72,7 +72,8 @@ const Board = (() => {
                 return;
             }
             if (message.type === "state") render(message.state);
-            if (message.type === "refused" && message.reason !== "wrong-code" && message.reason !== "throttled") {
+            const pairingAnswer = ["wrong-code", "throttled", "unknown-device"].includes(message.reason);
+            if (message.type === "refused" && !pairingAnswer) {
                 refused = true;
                 setLink(false, message.text);
             }

@@ -1,9 +1,15 @@
 "use strict";
 // The phone remote: pairs once with the board's code, then sends the buttons'
-// commands. The code never leaves the phone; the board sends a fresh challenge
-// on every link and the phone answers with HMAC-SHA256(code, challenge + name).
+// commands. The code never leaves the phone, and is not kept on it either:
+// the board answers a right code with a device key of this phone's own, and
+// from then on the phone proves that key on each link's fresh challenge.
+// A lost or borrowed phone thus gives away one device, which the board can
+// forget, and never the hall's code.
 const Pairing = (() => {
-    const STORE = "shuttlemark.pairingKey";
+    const DEVICE = "shuttlemark.device";
+    // Where pages from before device keys kept the code itself: used once to
+    // pair, then removed.
+    const OLD_CODE = "shuttlemark.pairingKey";
     const encoder = new TextEncoder();
 
     function hexToBytes(hex) {
@@ -16,37 +22,68 @@ const Pairing = (() => {
         return Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
     }
 
+    function concat(a, b) {
+        const joined = new Uint8Array(a.length + b.length);
+        joined.set(a);
+        joined.set(b, a.length);
+        return joined;
+    }
+
     async function hmacWebCrypto(key, message) {
         const cryptoKey = await crypto.subtle.importKey("raw", key, { name: "HMAC", hash: "SHA-256" }, false, ["sign"]);
         return new Uint8Array(await crypto.subtle.sign("HMAC", cryptoKey, message));
     }
 
+    // Keys and messages are bytes either way: the code's ASCII digits and the
+    // device key's raw bytes go down the same path.
     async function hmac(key, message) {
         if (window.crypto && window.crypto.subtle) return hmacWebCrypto(key, message);
         return Sha256.hmac(key, message);
     }
 
-    async function proof(code, challengeHex, appName) {
-        const challenge = hexToBytes(challengeHex);
-        const name = encoder.encode(appName);
-        const message = new Uint8Array(challenge.length + name.length);
-        message.set(challenge);
-        message.set(name, challenge.length);
-        return bytesToHex(await hmac(encoder.encode(code), message));
+    // The proof covers the app name as well, so it cannot be swapped under it.
+    async function proof(key, challenge) {
+        return bytesToHex(await hmac(key, concat(hexToBytes(challenge.challenge), encoder.encode(challenge.app))));
+    }
+
+    // The board masks the key with an HMAC that only a holder of the code can
+    // make, over the challenge the code was proved on; XOR with the same mask
+    // takes it off. Null when the answer is not a whole key.
+    async function unmaskKey(code, challengeHex, maskedHex) {
+        const mask = await hmac(encoder.encode(code), concat(encoder.encode("device-key"), hexToBytes(challengeHex)));
+        const masked = hexToBytes(maskedHex);
+        return masked.length === mask.length ? bytesToHex(masked.map((b, i) => b ^ mask[i])) : null;
+    }
+
+    // A damaged entry counts as none: the phone then asks for the code.
+    function storedDevice() {
+        try {
+            const device = JSON.parse(localStorage.getItem(DEVICE));
+            if (device && /^([0-9a-f]{2})+$/.test(device.id) && /^[0-9a-f]{64}$/.test(device.key)) return device;
+        } catch (e) {
+            // fall through
+        }
+        return null;
     }
 
     return {
-        proof,
+        codeProof: (code, challenge) => proof(encoder.encode(code), challenge),
+        deviceProof: (device, challenge) => proof(hexToBytes(device.key), challenge),
+        unmaskKey,
         hmacWebCrypto,
         bytesToHex,
-        storedKey: () => localStorage.getItem(STORE),
-        store: (key) => localStorage.setItem(STORE, key),
-        forget: () => localStorage.removeItem(STORE),
+        storedDevice,
+        storeDevice: (id, key) => localStorage.setItem(DEVICE, JSON.stringify({ id, key })),
+        forgetDevice: () => localStorage.removeItem(DEVICE),
+        oldCode: () => localStorage.getItem(OLD_CODE),
+        forgetOldCode: () => localStorage.removeItem(OLD_CODE),
     };
 })();
 
 (() => {
     let challenge = null;
+    // The code and challenge of a code proof awaiting its answer: a right
+    // code's answer carries the device key masked with both.
     let pending = null;
 
     const form = document.getElementById("pairing");
@@ -58,27 +95,58 @@ const Pairing = (() => {
         notice.textContent = text || "";
     }
 
-    async function prove(code) {
+    async function proveCode(code) {
         if (!challenge) return;
-        pending = code;
-        Board.send({ type: "proof", proof: await Pairing.proof(code, challenge.challenge, challenge.app) });
+        const on = challenge;
+        pending = { code, challenge: on.challenge };
+        Board.send({ type: "proof", proof: await Pairing.codeProof(code, on) });
+    }
+
+    async function proveDevice(device) {
+        const on = challenge;
+        pending = null;
+        Board.send({ type: "proof", device: device.id, proof: await Pairing.deviceProof(device, on) });
+    }
+
+    async function keepDevice(proved, message) {
+        if (!proved || !message.device || !message.key) return;
+        const key = await Pairing.unmaskKey(proved.code, proved.challenge, message.key);
+        if (key) Pairing.storeDevice(message.device, key);
+    }
+
+    function onPaired(message) {
+        const proved = pending;
+        pending = null;
+        Pairing.forgetOldCode();
+        document.body.classList.add("paired");
+        notice.textContent = "";
+        keepDevice(proved, message);
     }
 
     Board.onMessage((message) => {
         if (message.type === "challenge") {
             challenge = message;
-            // A refusal's notice stays up over the fresh challenge that follows it.
-            const key = Pairing.storedKey();
-            if (key) prove(key);
+            // A refusal's notice stays up over the fresh challenge that follows
+            // it, and only a stored key or a code from an older page is tried
+            // by itself: after a refusal neither is left, so nothing retries.
+            const device = Pairing.storedDevice();
+            const oldCode = Pairing.oldCode();
+            if (device) proveDevice(device);
+            else if (oldCode) proveCode(oldCode);
         } else if (message.type === "paired") {
-            if (pending) Pairing.store(pending);
-            document.body.classList.add("paired");
-            notice.textContent = "";
+            onPaired(message);
         } else if (message.type === "refused" && message.reason === "wrong-code") {
-            Pairing.forget();
+            pending = null;
+            Pairing.forgetOldCode();
             showPairing("配对码不对，请再输入一次");
         } else if (message.type === "refused" && message.reason === "throttled") {
-            Pairing.forget();
+            // Too many wrong codes: trying again now only adds to the count.
+            pending = null;
+            Pairing.forgetOldCode();
+            showPairing(message.text);
+        } else if (message.type === "refused" && message.reason === "unknown-device") {
+            // The board forgot this phone, as when its code changed.
+            Pairing.forgetDevice();
             showPairing(message.text);
         }
     });
@@ -87,7 +155,7 @@ const Pairing = (() => {
         event.preventDefault();
         const code = codeInput.value.trim();
         codeInput.value = "";
-        prove(code);
+        proveCode(code);
     });
 
     document.querySelectorAll("[data-command]").forEach((button) => {
