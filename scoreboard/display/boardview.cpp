@@ -127,20 +127,48 @@ MatchState asSeen(const MatchState& m, Side left)
     return seen;
 }
 
+// The game grid: a row of game numbers, then a row per side, each led by its
+// games-won box. The digits stand at least 5 % of the board's height (39 of
+// its 768 design lines), so the stands read them on a filled screen too.
+constexpr int GridDigitPx = 53;
+constexpr int GridGamesWonPx = 44;
+constexpr int GridHeaderPx = 17;
+constexpr int GridColumnWidth = 64;
+constexpr int GridColumnPitch = 68;
+constexpr int GridFirstColumn = 50;
+constexpr int GridHeaderHeight = 18;
+constexpr int GridRowA = 22;
+constexpr int GridRowB = 65;
+constexpr int GridRowHeight = 43;
+
+int gridColumnLeft(int game)
+{
+    return GridFirstColumn + (game - 1) * GridColumnPitch;
+}
+
 // How far the separator reaches past the grid's left edge, by the number of
-// game columns the grid shows.
+// game columns the grid shows: to the last column and a margin beyond.
 int separatorReach(int matchFormat)
 {
     switch (matchFormat) {
-    case 3: return 185;
-    case 5: return 260;
-    case 7: return 335;
+    case 3:
+    case 5:
+    case 7: return gridColumnLeft(matchFormat) + GridColumnWidth + 40;
     }
     return -1;
 }
 
-constexpr int GridLefts[] = {0, 47, 84, 122, 159, 196, 234, 271};
-constexpr int HeaderLefts[] = {0, 53, 89, 127, 165, 202, 239, 277};
+// The countdown's two places: the band over the title row, and the design's
+// panel over everything below the team row.
+constexpr QRect BandPlace(3, 2, 1015, 79);
+constexpr QRect CoveringPlace(2, 145, 1019, 616);
+constexpr int BandDigitPx = 80;
+constexpr int CoveringDigitPx = 333;
+
+// The operator strip: right of the bottom row's group, one line per cue.
+constexpr int StripTop = 658;
+constexpr int StripLineHeight = 34;
+constexpr int StripFontPx = 20;
 
 } // namespace
 
@@ -209,7 +237,7 @@ void BoardView::buildCountdown()
     fill->setContentsMargins(0, 0, 0, 0);
     m_countdown = new CountdownLabel(m_countdownPanel);
     m_countdown->setObjectName(QStringLiteral("timer"));
-    setDesignFont(m_countdown, pixelFont(QString::fromLatin1(MsSansSerif), 333));
+    setDesignFont(m_countdown, pixelFont(QString::fromLatin1(MsSansSerif), CoveringDigitPx));
     m_countdown->setStandMin(1);
     m_countdown->setStandSec(0);
     m_countdown->setAlarmMin(0);
@@ -222,7 +250,7 @@ void BoardView::buildCountdown()
 
 void BoardView::buildOverlays()
 {
-    m_countdownPanel = panel(this, "Panel_Timer", {2, 145, 1019, 616});
+    m_countdownPanel = panel(this, "Panel_Timer", CoveringPlace);
     m_countdownPanel->hide();
     buildCountdown();
     m_breakLetter = label(m_countdownPanel, "lbl_rest", {6, 300, 57, 72}, 80, true);
@@ -233,27 +261,32 @@ void BoardView::buildOverlays()
     m_matchOverBanner->setOpaque(true);
     m_matchOverBanner->setText(QStringLiteral("比赛结束"));
     m_matchOverBanner->hide();
+    // Below the caption, which stays whatever it is set to.
+    m_matchWinner = label(m_matchOverBanner, "lbl_EndWinner", {0, 250, 1020, 100}, 72, false);
+    m_matchWinner->setFitToBox(true);
 
-    // Above the countdown, where the players' names stand when no break runs.
-    m_changeEndsCue = label(this, "lbl_ChangeEnds", {2, 160, 1019, 110}, 72, true);
-    m_changeEndsCue->setTextColor(Qt::yellow);
-    m_changeEndsCue->setFitToBox(true);
-    m_changeEndsCue->hide();
-    m_notice = label(this, "lbl_Notice", {624, 56, 396, 24}, 18, false);
-    m_notice->setTextColor(Qt::yellow);
-    m_notice->setFitToBox(true);
-    m_notice->hide();
+    // The operator's lines, placed with the bottom row (placeOperatorStrip).
+    m_nextGameCue = label(this, "lbl_NextGame", {}, StripFontPx, false);
+    m_changeEndsCue = label(this, "lbl_ChangeEnds", {}, StripFontPx, false);
+    m_notice = label(this, "lbl_Notice", {}, StripFontPx, false);
+    for (BoardLabel* line : {m_nextGameCue, m_changeEndsCue, m_notice}) {
+        line->setTextColor(Qt::yellow);
+        line->setFitToBox(true);
+        line->hide();
+    }
+    placeOperatorStrip();
 }
 
 void BoardView::buildBottom()
 {
     QWidget* bottom = m_bottomPanel = panel(this, "Panel_bottom", {5, 656, 1018, 109});
-    m_matchName = label(bottom, "lbl_MatchName", {248, 8, 138, 25}, 16, false);
-    m_separator = placeWidget<GradientSeparator>(bottom, "Separator", {195, 34, 526, 4});
-    m_smallLogoA = picture(bottom, "Img_Bottom1", {193, 42, 42, 26});
-    m_smallLogoB = picture(bottom, "Img_Bottom2", {192, 74, 42, 26});
-    m_bottomNameA = label(bottom, "xm_1", {259, 46, 60, 16}, 16, false);
-    m_bottomNameB = label(bottom, "xm_2", {258, 80, 60, 16}, 16, false);
+    m_matchName = label(bottom, "lbl_MatchName", {248, 0, 138, GridHeaderHeight}, 16, false);
+    m_separator = placeWidget<GradientSeparator>(bottom, "Separator", {195, GridHeaderHeight, 526, 4});
+    // Logos and names stand in the middle of their side's row of the grid.
+    m_smallLogoA = picture(bottom, "Img_Bottom1", {193, GridRowA + 9, 42, 26});
+    m_smallLogoB = picture(bottom, "Img_Bottom2", {192, GridRowB + 9, 42, 26});
+    m_bottomNameA = label(bottom, "xm_1", {259, GridRowA + 13, 60, 16}, 16, false);
+    m_bottomNameB = label(bottom, "xm_2", {258, GridRowB + 13, 60, 16}, 16, false);
     // A name wider than the room the row leaves shrinks like the other names.
     for (BoardLabel* name : {m_bottomNameA, m_bottomNameB})
         name->setFitToBox(true);
@@ -261,21 +294,28 @@ void BoardView::buildBottom()
     m_nameMeasure->setAutoSize(true);
     m_nameMeasure->hide();
 
-    QWidget* grid = m_gameGrid = placeWidget<QWidget>(bottom, "Panel_GameScore", {377, 9, 305, 98});
-    const QFont gridFont = pixelFont(QString::fromUtf8(HeiTi), 24);
-    m_gridGamesWonA = placeWidget<RoundedPanel>(grid, "G_1", {-1, 36, 30, 26});
-    m_gridGamesWonB = placeWidget<RoundedPanel>(grid, "G_2", {-1, 68, 30, 26});
+    const int gridWidth = gridColumnLeft(MatchState::SlotCount) + GridColumnWidth;
+    QWidget* grid = m_gameGrid
+        = placeWidget<QWidget>(bottom, "Panel_GameScore", {377, 0, gridWidth, GridRowB + GridRowHeight});
+    // The games won, which the middle row shows large, stand a little smaller
+    // than the scores, so the box keeps a margin round its digit.
+    const QFont gridFont = pixelFont(QString::fromUtf8(HeiTi), GridGamesWonPx);
+    m_gridGamesWonA = placeWidget<RoundedPanel>(grid, "G_1", {0, GridRowA, 44, GridRowHeight});
+    m_gridGamesWonB = placeWidget<RoundedPanel>(grid, "G_2", {0, GridRowB, 44, GridRowHeight});
     for (RoundedPanel* g : {m_gridGamesWonA, m_gridGamesWonB})
         setDesignFont(g, gridFont);
     for (int n = 1; n <= MatchState::SlotCount; ++n) {
+        const int left = gridColumnLeft(n);
         const QByteArray jn = "j_" + QByteArray::number(n);
-        const QRect header(HeaderLefts[n], n == 4 ? 2 : 1, n == 1 ? 10 : 11, 21);
-        m_gameHeaders[n] = label(grid, jn.constData(), header, 24, false);
+        m_gameHeaders[n]
+            = label(grid, jn.constData(), {left, 0, GridColumnWidth, GridHeaderHeight}, GridHeaderPx, false);
         m_gameHeaders[n]->setText(number(n));
         const QByteArray an = "A" + QByteArray::number(n);
         const QByteArray bn = "B" + QByteArray::number(n);
-        m_gameCellsA[n] = label(grid, an.constData(), {GridLefts[n], 36, 23, 23}, 24, false);
-        m_gameCellsB[n] = label(grid, bn.constData(), {GridLefts[n], 68, 23, 23}, 24, false);
+        m_gameCellsA[n]
+            = label(grid, an.constData(), {left, GridRowA, GridColumnWidth, GridRowHeight}, GridDigitPx, false);
+        m_gameCellsB[n]
+            = label(grid, bn.constData(), {left, GridRowB, GridColumnWidth, GridRowHeight}, GridDigitPx, false);
         // Two-digit scores and digits wider than their header box must not be cut.
         for (BoardLabel* cell : {m_gameHeaders[n], m_gameCellsA[n], m_gameCellsB[n]})
             cell->setFitToBox(true);
@@ -336,10 +376,45 @@ void BoardView::useWideLayout(int W)
         moveBy(w, 171);
     setLeft(m_bottomNameB, leftOf(m_bottomNameA));
     setLeft(m_smallLogoB, leftOf(m_smallLogoA));
-    setWidth(m_countdownPanel, 1362);
+    placeCountdown();
     setWidth(m_matchOverBanner, 1362);
-    setWidth(m_changeEndsCue, 1362);
-    setLeft(m_notice, W - (NarrowWidth - leftOf(m_notice)));
+    setWidth(m_matchWinner, 1362);
+    placeOperatorStrip();
+}
+
+void BoardView::setBreakBand(bool band)
+{
+    m_breakBand = band;
+    placeCountdown();
+}
+
+// The band takes the title row's place, the covering panel the design's;
+// both as wide as the layout.
+void BoardView::placeCountdown()
+{
+    const bool wide = m_layoutWidth == WideWidth;
+    QRect place = m_breakBand ? BandPlace : CoveringPlace;
+    if (wide)
+        place.setWidth(m_breakBand ? m_layoutWidth - 8 : 1362);
+    placeAtDesign(m_countdownPanel, place);
+    placeAtDesign(m_breakLetter, QRect(6, m_breakBand ? 3 : 300, 57, 72));
+    setDesignFont(
+        m_countdown, pixelFont(QString::fromLatin1(MsSansSerif), m_breakBand ? BandDigitPx : CoveringDigitPx));
+}
+
+// From the right end of the bottom row's group (the separator reaches past
+// the last game column) to the board's right edge: nothing of the score
+// stands there, in either layout, for any number of games.
+void BoardView::placeOperatorStrip()
+{
+    const int groupRight = leftOf(m_bottomPanel) + leftOf(m_separator) + widthOf(m_separator);
+    const int left = groupRight + 8;
+    const int width = qMax(1, m_layoutWidth - 6 - left);
+    int top = StripTop;
+    for (BoardLabel* line : {m_nextGameCue, m_changeEndsCue, m_notice}) {
+        placeAtDesign(line, QRect(left, top, width, StripLineHeight));
+        top += StripLineHeight;
+    }
 }
 
 // ---- settings ------------------------------------------------------------
@@ -351,6 +426,7 @@ void BoardView::applySettings(
     for (QWidget* w : {static_cast<QWidget*>(this), m_bottomPanel, m_countdownPanel})
         setBackground(w, background);
     m_matchOverBanner->setBackgroundColor(background);
+    m_matchOverBanner->setText(text(s.bannerText));
     m_title->setText(text(s.title));
     const BoardSettings seen = asSeen(s, m_leftSide);
     applyLogos(s, programFolder, showMessage);
@@ -460,6 +536,7 @@ void BoardView::applyFonts(const BoardSettings& s)
     applyFont(m_playerA, s.playerFont);
     applyFont(m_playerB, s.playerFont);
     applyFont(m_matchOverBanner, s.bannerFont);
+    m_matchWinner->setTextColor(m_matchOverBanner->textColor());
 }
 
 // Sizes the small logos and name boxes, mirrors the right player name, and
@@ -522,6 +599,7 @@ void BoardView::centreBottomGroup(const BoardSettings& s, int matchFormat)
         moveBy(w, shift);
     setLeft(m_smallLogoB, leftOf(m_smallLogoA));
     m_gameGrid->update();
+    placeOperatorStrip();
 }
 
 // ---- the match -----------------------------------------------------------
@@ -616,14 +694,32 @@ void BoardView::clearGameCells()
 void BoardView::clearMatch()
 {
     clearGameCells();
+    clearGameWinner();
     m_timeoutMarkA->hide();
     m_timeoutMarkB->hide();
     m_matchOverBanner->hide();
 }
 
-void BoardView::showMatchOver()
+void BoardView::showMatchOver(const QString& winner)
 {
+    m_matchWinner->setText(winner.isEmpty() ? QString() : QStringLiteral("%1 获胜").arg(winner));
+    m_matchOverBanner->raise();
     m_matchOverBanner->show();
+}
+
+// The winner's points on the colour the grid gives a won game, for as long
+// as the finished game stands on the board.
+void BoardView::markGameWinner(Side winner)
+{
+    pointsOf(winner)->setBackgroundColor(m_winnerColor);
+    pointsOf(winner)->setOpaque(true);
+    pointsOf(otherSide(winner))->setOpaque(false);
+}
+
+void BoardView::clearGameWinner()
+{
+    m_pointsA->setOpaque(false);
+    m_pointsB->setOpaque(false);
 }
 
 // ---- breaks --------------------------------------------------------------
@@ -648,26 +744,25 @@ void BoardView::hideBreak()
     m_countdownPanel->hide();
 }
 
-void BoardView::showChangeEndsCue(const QString& cue)
+BoardLabel* BoardView::operatorLabel(OperatorCue cue) const
 {
-    m_changeEndsCue->setText(cue);
-    m_changeEndsCue->raise();
-    m_changeEndsCue->show();
+    switch (cue) {
+    case OperatorCue::NextGame: return m_nextGameCue;
+    case OperatorCue::ChangeEnds: return m_changeEndsCue;
+    case OperatorCue::PendingScheme: break;
+    }
+    return m_notice;
 }
 
-void BoardView::hideChangeEndsCue()
+void BoardView::showOperatorCue(OperatorCue cue, const QString& text)
 {
-    m_changeEndsCue->hide();
+    BoardLabel* line = operatorLabel(cue);
+    line->setText(text);
+    line->raise();
+    line->show();
 }
 
-void BoardView::showNotice(const QString& notice)
+void BoardView::hideOperatorCue(OperatorCue cue)
 {
-    m_notice->setText(notice);
-    m_notice->raise();
-    m_notice->show();
-}
-
-void BoardView::hideNotice()
-{
-    m_notice->hide();
+    operatorLabel(cue)->hide();
 }

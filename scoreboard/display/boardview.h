@@ -17,6 +17,14 @@ class RaisedFrame;
 class RoundedPanel;
 class ServeLight;
 
+// The lines meant for the operator alone, each with a place of its own in
+// the operator strip at the board's bottom edge.
+enum class OperatorCue {
+    NextGame, // the game is over: Ctrl+J goes on
+    ChangeEnds, // the players are due to change ends
+    PendingScheme, // a changed counting scheme waits for the next reset all
+};
+
 // The scoreboard as players and spectators see it: every element at its
 // place in the design, named (objectName) as the design names it. The window
 // tells it what to show; nothing outside this class moves, shows or colours
@@ -66,23 +74,33 @@ public:
     void showGameNumbers(int matchFormat);
     // A fresh match: no finished games, no marks, no banner.
     void clearMatch();
-    void showMatchOver();
+    // The banner over the board, its caption followed by a line naming the
+    // winner (none when `winner` is empty).
+    void showMatchOver(const QString& winner);
+    // The winner of the game just finished, marked on its points for the
+    // whole hall until the next game starts.
+    void markGameWinner(Side winner);
+    void clearGameWinner();
 
-    // The countdown panel over the score area, with the break's letter.
+    // The countdown with the break's letter: in a band over the title row,
+    // or (without the band) as the design has it, covering the score area.
+    void setBreakBand(bool band);
+    bool hasBreakBand() const { return m_breakBand; }
     void showBreak(BreakKind kind, int seconds);
     void showBreakSecondsLeft(int secondsLeft);
     void hideBreak();
-    // Over the countdown: the players are due to change ends.
-    void showChangeEndsCue(const QString& text);
-    void hideChangeEndsCue();
-    // A line for the operator in the title row, left until hidden.
-    void showNotice(const QString& text);
-    void hideNotice();
+    // A line for the operator in the strip at the board's bottom edge, beside
+    // the game grid and clear of every score; left until hidden.
+    void showOperatorCue(OperatorCue cue, const QString& text);
+    void hideOperatorCue(OperatorCue cue);
 
 private:
     void placeSelf();
     void buildTopAndMiddle();
     void buildCountdown();
+    void placeCountdown();
+    void placeOperatorStrip();
+    BoardLabel* operatorLabel(OperatorCue cue) const;
     void buildOverlays();
     void buildBottom();
     void applyLogos(const BoardSettings& settings, const QString& programFolder, const MessageSink& showMessage);
@@ -126,8 +144,10 @@ private:
     CountdownLabel* m_countdown = nullptr;
     BoardLabel* m_breakLetter = nullptr;
     BoardLabel* m_matchOverBanner = nullptr;
+    BoardLabel* m_matchWinner = nullptr;
     BoardLabel* m_changeEndsCue = nullptr;
     BoardLabel* m_notice = nullptr;
+    BoardLabel* m_nextGameCue = nullptr;
 
     QWidget* m_bottomPanel = nullptr;
     BoardLabel* m_matchName = nullptr;
@@ -151,4 +171,5 @@ private:
     Side m_leftSide = Side::A;
     // The layout's width in design pixels, whatever the scale.
     int m_layoutWidth = NarrowWidth;
+    bool m_breakBand = false;
 };

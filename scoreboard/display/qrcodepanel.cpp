@@ -1,5 +1,6 @@
 #include "scoreboard/display/qrcodepanel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <qrencode.h>
@@ -9,7 +10,24 @@ namespace {
 // Four modules of white around the code, as the standard asks, so the
 // camera sees where it ends against the black board.
 constexpr int QuietZone = 4;
-constexpr int TextHeight = 56;
+// White beside the caption, so its first and last letters stand clear.
+constexpr int CaptionMargin = 12;
+
+// Noto Sans CJK, installed with the board for its Chinese, has narrower digits
+// than the default face: the address is as wide as the panel allows, so
+// narrower digits are taller. Without it Qt picks the nearest face.
+QFont captionFont(int pixelSize)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    return font;
+}
+
+int captionHeight(int pixelSize)
+{
+    return pixelSize * 3 / 2;
+}
 
 } // namespace
 
@@ -37,13 +55,38 @@ bool QrCodePanel::showText(const QString& text)
     return true;
 }
 
+QString QrCodePanel::caption() const
+{
+    QString shown = m_text;
+    if (shown.startsWith(QStringLiteral("http://")))
+        shown.remove(0, 7);
+    if (shown.endsWith(QLatin1Char('/')))
+        shown.chop(1);
+    return shown;
+}
+
+int QrCodePanel::captionPixelSize(const QString& caption, const QSize& panel)
+{
+    const int largest = qMax(8, panel.height() / 9);
+    const int room = panel.width() - 2 * CaptionMargin;
+    // Text width grows in step with the pixel size, near enough: measure once
+    // at the largest size and scale down, then make sure.
+    const int wide = QFontMetrics(captionFont(largest)).horizontalAdvance(caption);
+    int size = wide <= room ? largest : qMax(8, largest * room / qMax(1, wide));
+    while (size > 8 && QFontMetrics(captionFont(size)).horizontalAdvance(caption) > room)
+        --size;
+    return size;
+}
+
 void QrCodePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     if (m_size == 0)
         return;
-    const int side = qMin(width(), height() - TextHeight);
+    const int pixelSize = captionPixelSize(caption(), size());
+    const int textHeight = captionHeight(pixelSize);
+    const int side = qMin(width(), height() - textHeight);
     const int module = side / (m_size + 2 * QuietZone);
     const int drawn = module * m_size;
     const QPoint origin((width() - drawn) / 2, (side - drawn) / 2);
@@ -53,9 +96,9 @@ void QrCodePanel::paintEvent(QPaintEvent*)
                 painter.fillRect(origin.x() + x * module, origin.y() + y * module, module, module, Qt::black);
         }
     }
-    QFont font = painter.font();
-    font.setPixelSize(26);
-    painter.setFont(font);
+    // The code's own quiet zone is white already; the caption sits in the
+    // band below it, up against the zone but never inside the code.
+    painter.setFont(captionFont(pixelSize));
     painter.setPen(Qt::black);
-    painter.drawText(QRect(0, side, width(), TextHeight), Qt::AlignCenter, m_text);
+    painter.drawText(QRect(0, height() - textHeight, width(), textHeight), Qt::AlignCenter, caption());
 }

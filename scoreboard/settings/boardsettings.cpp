@@ -49,6 +49,7 @@ template <typename Source> BoardSettings boardSettingsFrom(const Source& from)
     s.teamA = from.text(Setting::TeamA);
     s.teamB = from.text(Setting::TeamB);
     s.matchName = from.text(Setting::MatchName);
+    s.bannerText = from.text(Setting::BannerText);
     s.backgroundColor = from.integer(Setting::BackgroundColor);
     s.winningCellColor = from.integer(Setting::WinningCellColor);
     s.pointsColor = from.integer(Setting::PointsColor);

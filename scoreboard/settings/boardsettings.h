@@ -17,6 +17,8 @@ struct BoardSettings {
     QByteArray playerA;
     QByteArray playerB;
     QByteArray matchName;
+    // The caption of the match-over banner.
+    QByteArray bannerText;
     QByteArray logoA;
     QByteArray logoB;
     int logoWidth = 0;

@@ -106,6 +106,7 @@ enum class Setting {
     FillScreen,
     BoardScreen,
     WebPort,
+    BreakBand,
     TitleFont,
     TeamFont,
     PlayerFont,
@@ -176,10 +177,11 @@ inline constexpr SettingKey rows[] = {
     {Setting::PlayerB, Sys, "name2", Type::Text, Default::of("姓名2"), Default::asBoard(), "player of side B"},
     {Setting::MatchName, Sys, "MatchName", Type::Text, Default::of(""), Default::asBoard(),
         "name of the match (a tournament's stage), above the game grid"},
-    {Setting::BannerText, Sys, "End", Type::Text, Default::notRead(), Default::of("比赛结束"),
-        "edited in the dialog only; the match-over banner keeps its own caption"},
+    {Setting::BannerText, Sys, "End", Type::Text, Default::of("比赛结束"), Default::asBoard(),
+        "caption of the match-over banner"},
     {Setting::DialogAddress, Sys, "IP", Type::Text, Default::notRead(), Default::of(""),
-        "edited in the dialog only; the server reads `[SYSTEM]` `IP`"},
+        "the dialog's address field, written together with `[SYSTEM]` `IP`, which the server reads; the "
+        "dialog shows it when `[SYSTEM]` `IP` is missing, so an address stored by an older dialog is kept"},
     {Setting::LogoA, Sys, "logo1", Type::Path, Default::of(""), Default::asBoard(), "logo picture of side A"},
     {Setting::LogoB, Sys, "logo2", Type::Path, Default::of(""), Default::asBoard(), "logo picture of side B"},
     {Setting::LogoWidth, Sys, "image_W", Type::Integer, Default::of(228), Default::asBoard(),
@@ -231,9 +233,10 @@ inline constexpr SettingKey rows[] = {
         "running match: the side serving, 1 for A, 2 for B; read only when `SaveEveryPoint` is 1, "
         "otherwise the serve follows `FQQat1` and the game number"},
     {Setting::ServerAddress, System, "IP", Type::Text, Default::fromMachine("this machine's first IPv4 address"),
-        Default::notRead(),
-        "address the remote server listens on, set by hand; the machine's own address or anything "
-        "but a dotted IPv4 address means all of its addresses"},
+        Default::asBoard(),
+        "address the remote server listens on, set in the dialog's address field (which writes `[SYS]` `IP` "
+        "too) or by hand; empty, the machine's own address or anything but a dotted IPv4 address means all of "
+        "its addresses"},
     {Setting::RemoteAppName, System, "RemoteAppName", Type::Text, Default::of(::RemoteAppName), Default::notRead(),
         "name a remote control presents with its proof: says which program is talking, is no secret"},
     {Setting::PairingCode, System, "PairingCode", Type::Text,
@@ -262,6 +265,9 @@ inline constexpr SettingKey rows[] = {
     {Setting::WebPort, System, "WebPort", Type::Integer, Default::of(0), Default::notRead(),
         "TCP port of the board's web pages (phone remote, live board, streaming overlay), started and "
         "stopped with the remote server on the same address; 0 or anything outside 1 … 65535: no web server"},
+    {Setting::BreakBand, System, "BreakBand", Type::Boolean, Default::of(0), Default::notRead(),
+        "1: a break's countdown stands in a band in the title row, so the points, games won and names stay "
+        "in sight; 0: the countdown covers the board below the team row, as designed"},
     {Setting::TitleFont, Font, "Title", Type::Font, Default::of(12), Default::asBoard(), "font of the title"},
     {Setting::TeamFont, Font, "Term1", Type::Font, Default::of(FontKeys::defaultSize), Default::asBoard(),
         "font of both team names"},

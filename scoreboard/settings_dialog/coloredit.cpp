@@ -75,7 +75,8 @@ const NamedColor SystemColors[] = {
     {systemColor(22), "三维亮面"},
     {systemColor(23), "提示文字"},
     {systemColor(24), "提示背景"},
-    {systemColor(26), "热跟踪"},
+    // Windows calls it "hot-light"; organisers know it as the accent colour.
+    {systemColor(26), "强调色"},
     {systemColor(27), "活动标题栏渐变"},
     {systemColor(28), "非活动标题栏渐变"},
     {systemColor(29), "菜单高亮"},

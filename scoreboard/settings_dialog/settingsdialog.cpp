@@ -1,5 +1,6 @@
 #include "scoreboard/settings_dialog/settingsdialog.h"
 
+#include "scoreboard/display/logopicture.h"
 #include "scoreboard/display/placedwidget.h"
 #include "scoreboard/display/servelight.h"
 #include "scoreboard/match/countingscheme.h"
@@ -12,6 +13,7 @@
 #include "scoreboard/settings_dialog/coloredit.h"
 #include "scoreboard/settings_dialog/settingsdialogservices.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +36,33 @@ constexpr QSize ColorEditSize(80, 20);
 constexpr QSize FontButtonSize(26, 23);
 constexpr QSize BrowseButtonSize(27, 22);
 constexpr QSize ButtonSize(75, 25);
+// Beside each logo's browse button, as far as the dialog's right margin.
+constexpr QSize LogoPreviewSize(62, 28);
+constexpr int DialogMargin = 8;
+
+// What each counting scheme means, for the organiser choosing one; the file
+// keeps the scheme's name, which the remote shows too. Short enough to stand
+// whole in the list's face. A scheme missing here is listed by its bare name.
+struct SchemeCaption {
+    const char* name;
+    const char* caption;
+};
+const SchemeCaption SchemeCaptions[] = {
+    {"3x21", "3×21 三局两胜 每局21分"},
+    {"3x15", "3×15 三局两胜 每局15分"},
+    {"2x21+11", "2×21+11 决胜局11分"},
+    {"1x21", "1×21 一局21分"},
+    {"5x11", "5×11 五局三胜 每局11分"},
+};
+
+QString schemeCaption(const char* name)
+{
+    for (const SchemeCaption& entry : SchemeCaptions) {
+        if (qstrcmp(entry.name, name) == 0)
+            return QString::fromUtf8(entry.caption);
+    }
+    return QString::fromLatin1(name);
+}
 
 ColorEdit* colorEdit(QWidget* parent, const char* name, int left, int top)
 {
@@ -169,11 +198,13 @@ void SettingsDialog::createControls()
     m_browseLogoAButton
         = smallButton(this, "RzBitBtn2", QRect(QPoint(324, 125), BrowseButtonSize), QStringLiteral("…"));
     connect(m_browseLogoAButton, &QToolButton::clicked, this, [this] { browseLogo(m_logoAEdit); });
+    logoPreview(m_logoAEdit, "img_logo1");
     m_logoBEdit = placeWidget<QLineEdit>(this, "edt_logo2", QRect(81, 157, 244, 20));
     labelFor(m_logoBEdit, QStringLiteral("旗帜2"));
     m_browseLogoBButton
         = smallButton(this, "RzBitBtn3", QRect(QPoint(324, 156), BrowseButtonSize), QStringLiteral("…"));
     connect(m_browseLogoBButton, &QToolButton::clicked, this, [this] { browseLogo(m_logoBEdit); });
+    logoPreview(m_logoBEdit, "img_logo2");
 
     // The logo height is fixed by the board's design; it is shown, not edited.
     m_logoHeightEdit = numberEdit(this, "RzNumericEdit1", QRect(81, 186, 80, 20));
@@ -229,10 +260,9 @@ void SettingsDialog::createControls()
     labelFor(m_gamesWonBoxBackgroundColorEdit, QStringLiteral("比局底色"));
     m_separatorColorEdit = colorEdit(this, "ColorEdit_Separator1", 81, 464);
     labelFor(m_separatorColorEdit, QStringLiteral("隔离条色1"));
-    QStringList schemes;
+    m_scoringCombo = dropDownList(this, "cbb_Scoring", QRect(245, 464, 101, 20), {});
     for (const CountingScheme& scheme : builtInCountingSchemes())
-        schemes << QString::fromLatin1(scheme.name);
-    m_scoringCombo = dropDownList(this, "cbb_Scoring", QRect(245, 464, 101, 20), schemes);
+        m_scoringCombo->addItem(schemeCaption(scheme.name), QString::fromLatin1(scheme.name));
     labelFor(m_scoringCombo, QStringLiteral("计分制"));
 
     separatorLine(this, 500);
@@ -241,6 +271,10 @@ void SettingsDialog::createControls()
         growToFit(list);
     for (QRadioButton* radio : findChildren<QRadioButton*>())
         growToFit(radio);
+    // The schemes' words outgrow the place drawn for their bare names: the
+    // list stops at the dialog's margin, its drop-down as wide as its words.
+    m_scoringCombo->resize(width() - DialogMargin - m_scoringCombo->x(), m_scoringCombo->height());
+    m_scoringCombo->view()->setMinimumWidth(m_scoringCombo->view()->sizeHintForColumn(0) + 2 * DialogMargin);
 
     // Mixing a colour of one's own goes through the same box as everywhere
     // else in the dialog, so it can be answered in its place.
@@ -287,7 +321,7 @@ void SettingsDialog::fillFromSettings()
 {
     const auto dialogInteger
         = [this](Setting id) { return readIntegerSetting(m_settings, id, SettingsReader::Dialog); };
-    showText(m_addressEdit, Setting::DialogAddress);
+    showAddress();
     showText(m_bannerTextEdit, Setting::BannerText);
     showText(m_titleEdit, Setting::Title);
     showText(m_teamAEdit, Setting::TeamA);
@@ -300,7 +334,7 @@ void SettingsDialog::fillFromSettings()
     setListIndex(m_matchFormatCombo, dialogInteger(Setting::MatchFormatIndex));
     // An unknown name is offered as the scheme the board plays for it.
     const QByteArray scoring = readTextSetting(m_settings, Setting::Scoring, SettingsReader::Dialog);
-    m_scoringCombo->setCurrentText(QString::fromLatin1(countingSchemeNamed(scoring).name));
+    setListIndex(m_scoringCombo, m_scoringCombo->findData(QString::fromLatin1(countingSchemeNamed(scoring).name)));
     showColor(m_backgroundColorEdit, Setting::BackgroundColor);
     showColor(m_gamesWonColorEdit, Setting::GamesWonColor);
     showColor(m_pointsColorEdit, Setting::PointsColor);
@@ -315,11 +349,7 @@ void SettingsDialog::fillFromSettings()
     showColor(m_timeoutMarkerColorEdit, Setting::TimeoutMarkerColor);
     m_logoWidthEdit->setValue(dialogInteger(Setting::LogoWidth));
     showText(m_matchNameEdit, Setting::MatchName);
-    // The board makes the code when its server first starts; until then the
-    // operator may set one here.
-    const QByteArray code = readTextSetting(m_settings, Setting::PairingCode, QByteArray()).trimmed();
-    m_pairingCodeEdit->setText(isPairingCode(code) ? QString::fromLatin1(code) : QString());
-    m_pairingCodeEdit->setPlaceholderText(QStringLiteral("自动生成"));
+    showPairingCode();
     const bool firstServeA = readBoolSetting(m_settings, Setting::FirstServeA, SettingsReader::Dialog);
     m_firstServeARadio->setChecked(firstServeA);
     m_firstServeBRadio->setChecked(!firstServeA);
@@ -329,7 +359,7 @@ void SettingsDialog::fillFromSettings()
 // the files in use already have; keep it.
 void SettingsDialog::storeToSettings()
 {
-    storeText(Setting::DialogAddress, m_addressEdit);
+    storeAddress();
     storeText(Setting::BannerText, m_bannerTextEdit);
     storeText(Setting::MatchName, m_matchNameEdit);
     storeText(Setting::Title, m_titleEdit);
@@ -342,7 +372,7 @@ void SettingsDialog::storeToSettings()
     storeText(Setting::LogoB, m_logoBEdit);
     // The list is locked at best of three; the board ignores the key anyway.
     writeIntegerSetting(m_settings, Setting::MatchFormatIndex, 0);
-    writeTextSetting(m_settings, Setting::Scoring, m_scoringCombo->currentText().toLatin1());
+    storeScoring();
     storeColor(Setting::BackgroundColor, m_backgroundColorEdit);
     storeColor(Setting::GamesWonColor, m_gamesWonColorEdit);
     storeColor(Setting::WinningCellColor, m_winningCellColorEdit);
@@ -429,4 +459,75 @@ void SettingsDialog::showColor(ColorEdit* edit, Setting id)
 void SettingsDialog::storeColor(Setting id, const ColorEdit* edit)
 {
     writeIntegerSetting(m_settings, id, edit->storedColor());
+}
+
+// Next to the edit's browse button: the picture the board will show, or
+// nothing when the name leads to no picture it can load.
+QLabel* SettingsDialog::logoPreview(QLineEdit* edit, const char* name)
+{
+    const QPoint place(edit->geometry().right() + BrowseButtonSize.width() + 4,
+        edit->geometry().center().y() - LogoPreviewSize.height() / 2 + 1);
+    auto* preview = placeWidget<QLabel>(this, name, QRect(place, LogoPreviewSize));
+    preview->resize(qMin(preview->width(), width() - DialogMargin - preview->x()), preview->height());
+    preview->setFrameShape(QFrame::StyledPanel);
+    preview->setFrameShadow(QFrame::Sunken);
+    preview->setAlignment(Qt::AlignCenter);
+    connect(edit, &QLineEdit::textChanged, preview,
+        [this, preview](const QString& logo) { showLogoPreview(preview, logo); });
+    return preview;
+}
+
+// Read as the board reads it, so a picture the board would refuse shows
+// no preview either.
+void SettingsDialog::showLogoPreview(QLabel* preview, const QString& logo) const
+{
+    preview->clear();
+    const QString path = resolveFilePath(logo, m_programFolder);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const LogoPicture picture = LogoPicture::read(path);
+    if (!picture.loaded() || picture.pixmap.isNull())
+        return;
+    preview->setPixmap(
+        picture.pixmap.scaled(preview->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// The server listens on [SYSTEM] IP; an address only an older dialog stored,
+// in [SYS], is offered in its place, so confirming carries it over.
+void SettingsDialog::showAddress()
+{
+    const QByteArray older = readTextSetting(m_settings, Setting::DialogAddress, SettingsReader::Dialog);
+    m_addressEdit->setText(QString::fromLocal8Bit(readTextSetting(m_settings, Setting::ServerAddress, older)));
+    m_addressEdit->setCursorPosition(0);
+}
+
+// Both keys, so a file stays right for the older dialog too. A missing
+// [SYSTEM] IP and an empty one both mean every address, so an empty field
+// adds no key to a file without one.
+void SettingsDialog::storeAddress()
+{
+    const QByteArray address = m_addressEdit->text().toLocal8Bit();
+    storeText(Setting::DialogAddress, m_addressEdit);
+    if (address != readTextSetting(m_settings, Setting::ServerAddress, QByteArray()))
+        writeTextSetting(m_settings, Setting::ServerAddress, address);
+}
+
+// The code the board will use, made and stored now when the file has none,
+// so the operator can hand it out before the server first starts.
+void SettingsDialog::showPairingCode()
+{
+    QByteArray code;
+    try {
+        code = pairingCodeOf(m_settings);
+    } catch (const SettingsWriteError&) {
+        // The dialog still opens: a new code is shown and stored at 确定,
+        // which reports the file's refusal if it lasts.
+        code = makePairingCode();
+    }
+    m_pairingCodeEdit->setText(QString::fromLatin1(code));
+}
+
+void SettingsDialog::storeScoring()
+{
+    writeTextSetting(m_settings, Setting::Scoring, m_scoringCombo->currentData().toString().toLatin1());
 }

@@ -8,6 +8,7 @@
 
 class ColorEdit;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -19,7 +20,8 @@ class SettingsFile;
 // The settings dialog "设置". Made afresh for each opening, it shows what
 // oru.ini holds now, and the board's own default for a key the file lacks, so
 // it opens showing what the board shows; it writes every display setting back
-// on "确定". The four font buttons write
+// on "确定". Opening it stores the pairing code the board will use when the
+// file has none yet, so the code shown is the one remotes must prove. The four font buttons write
 // their font the moment the font box is confirmed, whatever happens to the
 // dialog afterwards. The running match is not touched.
 class SettingsDialog : public QDialog {
@@ -42,6 +44,12 @@ private:
     void chooseFont(Setting font);
     void browseLogo(QLineEdit* edit);
     QString pictureFolder(const QString& logo) const;
+    QLabel* logoPreview(QLineEdit* edit, const char* name);
+    void showLogoPreview(QLabel* preview, const QString& logo) const;
+    void showAddress();
+    void storeAddress();
+    void showPairingCode();
+    void storeScoring();
 
     void showText(QLineEdit* edit, Setting id);
     void storeText(Setting id, const QLineEdit* edit);

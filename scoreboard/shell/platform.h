@@ -37,8 +37,10 @@ public:
     // A modal Yes/No question; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) = 0;
     virtual void showAbout(QWidget* parent, const QString& text) = 0;
-    // Hands a document to the desktop's default application and returns at once.
-    virtual void openDocument(const QString& path) = 0;
+    // Hands a document to the desktop's default application and returns at
+    // once: false when the desktop would not take it (no program to hand it
+    // to), so the caller can say where the document is instead.
+    virtual bool openDocument(const QString& path) = 0;
     // The settings dialog, modal: returns once the operator has closed it,
     // whichever way.
     virtual void runSettingsDialog(QWidget* parent, SettingsFile& settings, const QString& programFolder) = 0;

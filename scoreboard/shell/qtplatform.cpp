@@ -12,6 +12,8 @@
 
 #include "scoreboard/settings_dialog/qtsettingsdialogservices.h"
 #include "scoreboard/settings_dialog/settingsdialog.h"
+#include "scoreboard/shell/boardedgeplacement.h"
+#include "scoreboard/shell/deferrednotice.h"
 #include "scoreboard/shell/operatorscreen.h"
 #include "scoreboard/shell/screenchoice.h"
 
@@ -71,6 +73,7 @@ void QtPlatform::showMessage(QWidget* parent, const QString& title, const QStrin
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
     OperatorScreen keep(&box, parent);
+    BoardEdgePlacement offScore(&box, parent);
     box.exec();
 }
 
@@ -78,6 +81,7 @@ bool QtPlatform::askYesNo(QWidget* parent, const QString& title, const QString& 
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     OperatorScreen keep(&box, parent);
+    BoardEdgePlacement offScore(&box, parent);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -85,6 +89,7 @@ void QtPlatform::showAbout(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
     OperatorScreen keep(&box, parent);
+    BoardEdgePlacement offScore(&box, parent);
     box.exec();
 }
 
@@ -98,17 +103,18 @@ void QtPlatform::notify(QWidget* parent, const QString& title, const QString& te
     // the shortcuts go on scoring while it stands there.
     box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
-    // Shown once the event loop runs, so a start-up notice opens over the
+    // Shown once the board is drawn, so a start-up notice opens over the
     // board instead of before it.
-    QTimer::singleShot(0, box, [box, parent] {
+    new DeferredNotice(box, parent, [box, parent] {
         (new OperatorScreen(box, parent))->setParent(box);
+        (new BoardEdgePlacement(box, parent))->setParent(box);
         box->show();
     });
 }
 
-void QtPlatform::openDocument(const QString& path)
+bool QtPlatform::openDocument(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void QtPlatform::playSound(const QString& path)

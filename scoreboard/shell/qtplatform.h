@@ -18,7 +18,7 @@ public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) override;
     void notify(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) override;
     void showAbout(QWidget* parent, const QString& text) override;
-    void openDocument(const QString& path) override;
+    bool openDocument(const QString& path) override;
     void playSound(const QString& path) override;
     void runSettingsDialog(QWidget* parent, SettingsFile& settings, const QString& programFolder) override;
 

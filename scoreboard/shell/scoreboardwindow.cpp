@@ -12,6 +12,7 @@
 
 #include "scoreboard/display/boardview.h"
 #include "scoreboard/display/qrcodepanel.h"
+#include "scoreboard/match/matchrules.h"
 #include "scoreboard/match/matchstore.h"
 #include "scoreboard/remote_server/bindaddress.h"
 #include "scoreboard/settings/boardscreensettings.h"
@@ -21,6 +22,7 @@
 #include "scoreboard/settings/settingkeys.h"
 #include "scoreboard/settings/settingsfile.h"
 #include "scoreboard/settings/settingswriteerror.h"
+#include "scoreboard/shell/operatorpanel.h"
 #include "scoreboard/shell/platform.h"
 #include "scoreboard/shell/popupmenu.h"
 #include "scoreboard/web/webserver.h"
@@ -79,7 +81,7 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
     connect(&m_breaks, &Breaks::ended, this, [this] {
         playBreakEndSound();
         m_board->hideBreak();
-        m_board->hideChangeEndsCue();
+        hideOperatorCue(OperatorCue::ChangeEnds);
     });
     // Every second of a break shows on the remotes as it does on the board.
     connect(&m_breaks, &Breaks::ended, this, &ScoreboardWindow::publishState);
@@ -135,7 +137,9 @@ void ScoreboardWindow::startUp()
         playScheme(configuredScheme());
     if (width == BoardView::WideWidth)
         m_board->useWideLayout(width);
+    m_board->setBreakBand(readBoolSetting(*m_settings, Setting::BreakBand, SettingsReader::Board));
     m_board->setScale(scale);
+    placeOperatorCues(placement.screen);
     if (fill) {
         setGeometry(screen);
         const QSize board = m_board->size();
@@ -151,6 +155,7 @@ void ScoreboardWindow::startUp()
     refreshScoreboard();
     showPendingScheme();
     restoreServe();
+    showFinishedGame();
     m_contextMenu->findChild<QAction*>(QStringLiteral("n_pause1"))->setVisible(false);
     m_contextMenu->findChild<QAction*>(QStringLiteral("n_pause2"))->setVisible(false);
 }
@@ -178,7 +183,9 @@ void ScoreboardWindow::adviseOnScreenSize(const QSize& screen, bool filledAtFull
     const QString advice = layoutWidthFor(screen) == BoardView::WideWidth
         ? QStringLiteral("为保证使用效果，请将分辨率调整为1366*768.")
         : QStringLiteral("为保证使用效果，请将分辨率调整为1024*768.");
-    m_platform.notify(nullptr, QCoreApplication::applicationName(), advice, MessageIcon::None);
+    // The board's own notice, like the others: it opens once the board is
+    // drawn, on the operator's screen or at the board's bottom edge.
+    m_platform.notify(this, QCoreApplication::applicationName(), advice, MessageIcon::None);
 }
 
 int ScoreboardWindow::readStoredGame()
@@ -314,6 +321,7 @@ void ScoreboardWindow::addPoint(Side scorer)
         if (m_engine.isDecidingGame())
             offerChangeOfEnds();
     }
+    showFinishedGame();
     saveMatchInPlay();
 }
 
@@ -324,8 +332,56 @@ void ScoreboardWindow::offerChangeOfEnds()
     if (!m_breaks.isRunning())
         return;
     const BoardCommandRow& command = rowOf(BoardCommand::ChangeEnds);
-    m_board->showChangeEndsCue(
+    showOperatorCue(OperatorCue::ChangeEnds,
         QStringLiteral("%1  %2").arg(QString::fromUtf8(command.caption), QString::fromLatin1(command.primaryShortcut)));
+}
+
+// A finished game refuses further points until the operator closes it: the
+// hall sees who won it, the operator what to press.
+void ScoreboardWindow::showFinishedGame()
+{
+    const MatchState& m = matchState();
+    if (!m_engine.canCloseGame()) {
+        m_board->clearGameWinner();
+        hideOperatorCue(OperatorCue::NextGame);
+        return;
+    }
+    m_board->markGameWinner(gameWinner(m.pointsA, m.pointsB));
+    showOperatorCue(OperatorCue::NextGame,
+        QStringLiteral("按 %1 进入下一局").arg(QString::fromLatin1(rowOf(BoardCommand::NextGame).primaryShortcut)));
+}
+
+// The board shows the operator's lines only when the operator shares its
+// screen; on a projector they go to a panel on the operator's screen.
+void ScoreboardWindow::placeOperatorCues(const QByteArray& boardScreen)
+{
+    const QRect operatorScreen = m_platform.screenGeometry(QByteArrayLiteral("primary"));
+    if (operatorScreen.isEmpty() || m_platform.screenGeometry(boardScreen) == operatorScreen)
+        return;
+    m_operatorPanel = new OperatorPanel(operatorScreen, this);
+}
+
+void ScoreboardWindow::showOperatorCue(OperatorCue cue, const QString& text)
+{
+    if (m_operatorPanel)
+        m_operatorPanel->showCue(cue, text);
+    else
+        m_board->showOperatorCue(cue, text);
+}
+
+void ScoreboardWindow::hideOperatorCue(OperatorCue cue)
+{
+    if (m_operatorPanel)
+        m_operatorPanel->hideCue(cue);
+    else
+        m_board->hideOperatorCue(cue);
+}
+
+// The side that won the match, by the name the board shows for it.
+QString ScoreboardWindow::matchWinnerName() const
+{
+    const Side winner = isMatchWonBy(matchState(), Side::A, m_engine.matchFormat()) ? Side::A : Side::B;
+    return QString::fromLocal8Bit(winner == Side::A ? playerNameA(*m_settings) : playerNameB(*m_settings));
 }
 
 void ScoreboardWindow::takePoint(Side side)
@@ -333,6 +389,7 @@ void ScoreboardWindow::takePoint(Side side)
     if (!m_engine.takePoint(side))
         return;
     m_board->showPoints(side, matchState().points(side));
+    showFinishedGame();
     saveMatchInPlay();
 }
 
@@ -351,8 +408,9 @@ void ScoreboardWindow::nextGame()
         return;
     m_engine.recountGamesWon();
     refreshScoreboard();
+    showFinishedGame();
     if (m_engine.matchWon())
-        m_board->showMatchOver();
+        m_board->showMatchOver(matchWinnerName());
     else
         m_breaks.askFor(BreakKind::Interval);
     saveMatch();
@@ -370,8 +428,9 @@ void ScoreboardWindow::endBreak()
 void ScoreboardWindow::changeEnds()
 {
     m_engine.changeEnds();
-    m_board->hideChangeEndsCue();
+    hideOperatorCue(OperatorCue::ChangeEnds);
     refreshScoreboard();
+    showFinishedGame();
     m_remoteServer->sendToAll(leftSideNotice(), QByteArray());
     storeMatch([this] { MatchStore::saveLeftSide(*m_settings, matchState().leftSide); });
 }
@@ -408,7 +467,8 @@ void ScoreboardWindow::resetMatch()
         applySettings();
     showPendingScheme();
     m_board->clearMatch();
-    m_board->hideChangeEndsCue();
+    hideOperatorCue(OperatorCue::ChangeEnds);
+    hideOperatorCue(OperatorCue::NextGame);
     showGameNumbers();
     refreshScoreboard();
     if (sidesWereSwapped)
@@ -569,9 +629,10 @@ void ScoreboardWindow::showPendingScheme()
 {
     const CountingScheme& configured = configuredScheme();
     if (m_engine.schemeName() == configured.name)
-        m_board->hideNotice();
+        hideOperatorCue(OperatorCue::PendingScheme);
     else
-        m_board->showNotice(QStringLiteral("计分制 %1 将在总复位后生效").arg(QString::fromLatin1(configured.name)));
+        showOperatorCue(OperatorCue::PendingScheme,
+            QStringLiteral("计分制 %1 将在总复位后生效").arg(QString::fromLatin1(configured.name)));
 }
 
 void ScoreboardWindow::applySettings()
@@ -817,8 +878,13 @@ void ScoreboardWindow::showAbout()
 void ScoreboardWindow::openHelp()
 {
     const QString path = m_programFolder + QDir::separator() + QString::fromUtf8(HelpFileName);
-    if (QFileInfo::exists(path))
-        m_platform.openDocument(path);
-    else
+    if (!QFileInfo::exists(path)) {
         m_platform.showMessage(this, QStringLiteral("提示"), QStringLiteral("帮助文件不存在！"), MessageIcon::Warning);
+        return;
+    }
+    // A desktop with no program for PDF takes nothing; the operator is told
+    // where the guide lies, to open it by hand, without holding the board.
+    if (!m_platform.openDocument(path))
+        m_platform.notify(this, QStringLiteral("提示"),
+            QStringLiteral("无法打开帮助文件，请用 PDF 阅读器打开：\n%1").arg(path), MessageIcon::Information);
 }

@@ -13,6 +13,8 @@
 #include "scoreboard/timing/breaks.h"
 
 class BoardView;
+class OperatorPanel;
+enum class OperatorCue;
 class Platform;
 class SettingsFile;
 class QrCodePanel;
@@ -89,6 +91,13 @@ private:
     void endBreak();
     void changeEnds();
     void offerChangeOfEnds();
+    void showFinishedGame();
+    QString matchWinnerName() const;
+    // The operator's lines: on the board's operator strip, or on the
+    // operator's own screen when the board stands on another.
+    void showOperatorCue(OperatorCue cue, const QString& text);
+    void hideOperatorCue(OperatorCue cue);
+    void placeOperatorCues(const QByteArray& boardScreen);
     void toggleRemoteServer();
     void startRemoteServer();
 
@@ -133,6 +142,8 @@ private:
     WebServer* m_webServer = nullptr;
     PairingGate* m_pairingGate = nullptr;
     QrCodePanel* m_qrCode = nullptr;
+    // Only while the board stands on another screen than the operator's.
+    OperatorPanel* m_operatorPanel = nullptr;
     QTimer* m_qrCodeTimer = nullptr;
     QTimer* m_saveRetryTimer = nullptr;
     QMenu* m_contextMenu = nullptr;

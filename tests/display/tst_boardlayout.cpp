@@ -47,22 +47,24 @@ const Place Places[] = {
     {"lbl_rest", {6, 300, 57, 72}, {6, 300, 57, 72}},
     {"pnl_end", {3, 297, 1020, 357}, {3, 297, 1362, 357}},
     {"Panel_bottom", {5, 656, 1018, 109}, {5, 656, 1018, 109}},
-    {"lbl_MatchName", {248, 8, 138, 25}, {419, 8, 138, 25}},
-    {"Separator", {195, 34, 526, -1}, {366, 34, 526, -1}},
-    {"Img_Bottom1", {193, 42, -1, 26}, {364, 42, -1, 26}},
+    {"lbl_MatchName", {248, 0, 138, 18}, {419, 0, 138, 18}},
+    {"Separator", {195, 18, 526, -1}, {366, 18, 526, -1}},
+    {"Img_Bottom1", {193, 31, -1, 26}, {364, 31, -1, 26}},
     {"Img_Bottom2", {192, 74, -1, 26}, {364, 74, -1, 26}},
-    {"xm_1", {259, 46, -1, 16}, {430, 46, -1, 16}},
-    {"xm_2", {258, 80, -1, 16}, {430, 80, -1, 16}},
-    {"Panel_GameScore", {377, 9, 305, 98}, {548, 9, 305, 98}},
-    {"G_1", {-1, 36, 30, 26}, {-1, 36, 30, 26}},
-    {"G_2", {-1, 68, 30, 26}, {-1, 68, 30, 26}},
-    {"j_1", {53, 1, 10, 21}, {53, 1, 10, 21}},
-    {"j_4", {165, 2, 11, 21}, {165, 2, 11, 21}},
-    {"j_7", {277, 1, 11, 21}, {277, 1, 11, 21}},
-    {"A1", {47, 36, 23, 23}, {47, 36, 23, 23}},
-    {"A5", {196, 36, 23, 23}, {196, 36, 23, 23}},
-    {"B3", {122, 68, 23, 23}, {122, 68, 23, 23}},
-    {"B7", {271, 68, 23, 23}, {271, 68, 23, 23}},
+    {"xm_1", {259, 35, -1, 16}, {430, 35, -1, 16}},
+    {"xm_2", {258, 78, -1, 16}, {430, 78, -1, 16}},
+    // The grid of the finished games: digits of 53 px in cells of 43 lines,
+    // which a filled 1080-line screen draws at 5 % of its height.
+    {"Panel_GameScore", {377, 0, 522, 108}, {548, 0, 522, 108}},
+    {"G_1", {0, 22, 44, 43}, {0, 22, 44, 43}},
+    {"G_2", {0, 65, 44, 43}, {0, 65, 44, 43}},
+    {"j_1", {50, 0, 64, 18}, {50, 0, 64, 18}},
+    {"j_4", {254, 0, 64, 18}, {254, 0, 64, 18}},
+    {"j_7", {458, 0, 64, 18}, {458, 0, 64, 18}},
+    {"A1", {50, 22, 64, 43}, {50, 22, 64, 43}},
+    {"A5", {322, 22, 64, 43}, {322, 22, 64, 43}},
+    {"B3", {186, 65, 64, 43}, {186, 65, 64, 43}},
+    {"B7", {458, 65, 64, 43}, {458, 65, 64, 43}},
 };
 
 void comparePlace(const QWidget* w, const QRect& expected)
@@ -151,7 +153,7 @@ void TestBoardLayout::fontsOfTheDesign()
     QCOMPARE(pixelHeight(b.lbl_T2), 80);
     QCOMPARE(pixelHeight(b.lbl_rest), 80);
     QCOMPARE(pixelHeight(b.xm_1), 16);
-    QCOMPARE(pixelHeight(b.A[7]), 24);
+    QCOMPARE(pixelHeight(b.A[7]), 53);
     QCOMPARE(b.S1->font().family(), QStringLiteral("黑体"));
     QVERIFY(b.S2->isRaised() && b.j2->isRaised() && b.lbl_T1->isRaised() && b.lbl_rest->isRaised());
     QVERIFY(!b.lbl_title->isRaised());
@@ -182,12 +184,13 @@ void TestBoardLayout::settingsPlaceTheMirroredAndCentredElements()
     QCOMPARE(b.Img2->x(), W - 17 - 228);
     QCOMPARE(b.Img_Bottom1->width(), 42); // 26 * 228 / 140
     QCOMPARE(b.Img_Bottom2->width(), 42);
-    // Small logo, 10 px, name box, 2 px, game grid; the separator centred.
+    // Small logo, 10 px, name box, 2 px, game grid; the separator centred,
+    // reaching past the grid's third column.
     QCOMPARE(b.xm_1->width(), b.xm_2->width());
     QCOMPARE(b.xm_1->x() + b.xm_1->width() + 2, b.Panel_GameScore->x());
     QCOMPARE(b.Img_Bottom1->x() + b.Img_Bottom1->width() + 10, b.xm_1->x());
     QCOMPARE(b.Separator->x(), (W - b.Separator->width()) / 2);
-    QCOMPARE(b.Separator->width(), b.Panel_GameScore->x() - b.Img_Bottom1->x() + 185);
+    QCOMPARE(b.Separator->width(), b.Panel_GameScore->x() - b.Img_Bottom1->x() + 290);
     QCOMPARE(b.Img_Bottom2->x(), b.Img_Bottom1->x());
     QCOMPARE(b.xm_2->x(), b.xm_1->x());
 

@@ -1,4 +1,8 @@
+#include "scoreboard/display/boardlabel.h"
+#include "scoreboard/display/boardview.h"
+#include "scoreboard/settings/boardsettings.h"
 #include "scoreboard/settings/fontspec.h"
+#include "scoreboard/settings/remotelinksettings.h"
 #include "scoreboard/settings/settingsfile.h"
 #include "scoreboard/settings_dialog/coloredit.h"
 #include "scoreboard/settings_dialog/fontchooserdialog.h"
@@ -9,6 +13,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -93,13 +99,18 @@ const QByteArray fullFile = "; written by hand\r\n"
                             "FQQat1=1\r\n"
                             "Score_Game1A=21\r\n"
                             "[SYSTEM]\r\n"
+                            "IP=192.168.1.20\r\n"
                             "Scoring=5x11\r\n"
+                            "PairingCode=024680\r\n"
                             "[Font]\r\n"
                             "Title_FontName=黑体\r\n";
 
 // What the board shows on an empty file, written back: the dialog offers
-// the board's own defaults.
-const QByteArray freshDefaults = "[SYS]\n"
+// the board's own defaults. <code> stands for the pairing code made on opening.
+const QByteArray freshDefaults = "[SYSTEM]\n"
+                                 "PairingCode=<code>\n"
+                                 "Scoring=3x21\n"
+                                 "[SYS]\n"
                                  "IP=\n"
                                  "End=比赛结束\n"
                                  "MatchName=\n"
@@ -125,9 +136,7 @@ const QByteArray freshDefaults = "[SYS]\n"
                                  "COLOR_Pause=255\n"
                                  "COLOR_T=65535\n"
                                  "image_W=228\n"
-                                 "FQQat1=1\n"
-                                 "[SYSTEM]\n"
-                                 "Scoring=3x21\n";
+                                 "FQQat1=1\n";
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -148,6 +157,12 @@ template <typename T> T* child(const QObject& parent, const char* name)
     if (!found)
         qFatal("no %s named %s", T::staticMetaObject.className(), name);
     return found;
+}
+
+// The file as expected, the code the dialog shows in place of <code>.
+QByteArray withShownCode(QByteArray expected, const SettingsDialog& dialog)
+{
+    return expected.replace("<code>", child<QLineEdit>(dialog, "edt_PairingCode")->text().toLatin1());
 }
 
 QAction* colorAction(const ColorEdit& edit, qint32 stored)
@@ -178,6 +193,33 @@ QString shownBy(const QWidget* control)
     return shown;
 }
 
+// A field the test leaves as the dialog showed it.
+const QString Untouched = QStringLiteral("<untouched>");
+
+// The parts of the program that read what the dialog stores.
+enum class Reader { Server, Banner, Scheme };
+
+// What that reader takes from the file: the server's address (and the
+// dialog's own key beside it), the banner's caption on a board, the scheme's
+// name as stored.
+QByteArray effectOf(Reader reader, SettingsFile file, const QString& programFolder)
+{
+    switch (reader) {
+    case Reader::Server: {
+        const bool keyed = file.readString("SYSTEM", "IP", "<missing>") != "<missing>";
+        return loadRemoteLinkSettings(file, "192.168.7.7").address + (keyed ? "" : " (no key)") + ", [SYS] "
+            + file.readString("SYS", "IP", "<missing>");
+    }
+    case Reader::Banner: {
+        BoardView board;
+        board.applySettings(loadBoardSettings(file), programFolder, 3, [](const QString&) {});
+        return board.findChild<BoardLabel*>(QStringLiteral("pnl_end"))->text().toUtf8();
+    }
+    case Reader::Scheme: return file.readString("SYSTEM", "Scoring", "<missing>");
+    }
+    return {};
+}
+
 FontSpec fontOf(const QByteArray& name, int size, qint32 color, bool bold, bool italic)
 {
     FontSpec font;
@@ -190,6 +232,8 @@ FontSpec fontOf(const QByteArray& name, int size, qint32 color, bool bold, bool 
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Reader)
 
 class TestSettingsDialog : public QObject {
     Q_OBJECT
@@ -214,6 +258,10 @@ private slots:
     void cancelledCustomColourKeepsColour();
     void pairingCodeIsShownAndChanged_data();
     void pairingCodeIsShownAndChanged();
+    void fieldTakesEffect_data();
+    void fieldTakesEffect();
+    void logoPreviewShowsThePicture_data();
+    void logoPreviewShowsThePicture();
 
 private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("oru.ini")); }
@@ -241,45 +289,50 @@ void TestSettingsDialog::freshFileConfirmWritesBoardDefaults()
     QCOMPARE(shownBy(child<QSpinBox>(dialog, "RzNumericEdit1")), QStringLiteral("140 (disabled)"));
     QCOMPARE(shownBy(child<ColorEdit>(dialog, "ColorEdit_back")), QStringLiteral("0 黑色"));
     QCOMPARE(shownBy(child<ColorEdit>(dialog, "ColorEdit_Win")), QStringLiteral("32768 绿色"));
+    QCOMPARE(shownBy(child<ColorEdit>(dialog, "ColorEdit_Separator1")), QStringLiteral("-16777190 强调色"));
 
     // Enter in any edit works the default button.
     QTest::keyClick(child<QLineEdit>(dialog, "edt_title"), Qt::Key_Return);
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(readBytes(iniPath()), freshDefaults);
+    QCOMPARE(readBytes(iniPath()), withShownCode(freshDefaults, dialog));
     QVERIFY(services.errors.isEmpty());
 }
 
 void TestSettingsDialog::pairingCodeIsShownAndChanged_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shown"); // "<made>": a fresh code, already in the file
     QTest::addColumn<QString>("typed"); // replaces the field's text; letters cannot be typed
-    QTest::addColumn<QByteArray>("stored"); // "<missing>": no key written
+    QTest::addColumn<QByteArray>("stored"); // "<shown>": the code shown on opening
+    QTest::addColumn<QByteArray>("deviceKeys"); // after 确定
 
-    const QByteArray withCode = "[SYSTEM]\r\nPairingCode=012345\r\n";
-    QTest::newRow("shown and kept") << withCode << "012345"
-                                    << "012345" << QByteArray("012345");
-    QTest::newRow("changed") << withCode << "012345"
-                             << "987654" << QByteArray("987654");
+    const QByteArray withCode = "[SYSTEM]\r\nPairingCode=012345\r\nDeviceKeys=a1:b2\r\n";
+    QTest::newRow("shown and kept") << withCode << "012345" << Untouched << QByteArray("012345") << QByteArray("a1:b2");
+    QTest::newRow("changed: every device forgotten") << withCode << "012345"
+                                                     << "987654" << QByteArray("987654") << QByteArray();
     QTest::newRow("letters are not taken") << withCode << "012345"
-                                           << "98ab7654" << QByteArray("987654");
+                                           << "98ab7654" << QByteArray("987654") << QByteArray();
     QTest::newRow("cut short, the old one stays") << withCode << "012345"
-                                                  << "98765" << QByteArray("012345");
-    QTest::newRow("none yet, left empty") << QByteArray() << ""
-                                          << "" << QByteArray("<missing>");
-    QTest::newRow("none yet, set by hand") << QByteArray() << ""
-                                           << "555123" << QByteArray("555123");
+                                                  << "98765" << QByteArray("012345") << QByteArray("a1:b2");
+    QTest::newRow("none yet: made on opening")
+        << QByteArray() << "<made>" << Untouched << QByteArray("<shown>") << QByteArray("<missing>");
+    QTest::newRow("unusable: replaced on opening") << QByteArray("[SYSTEM]\r\nPairingCode=12a456\r\n") << "<made>"
+                                                   << Untouched << QByteArray("<shown>") << QByteArray("<missing>");
+    QTest::newRow("made on opening, then set by hand") << QByteArray() << "<made>"
+                                                       << "555123" << QByteArray("555123") << QByteArray();
 }
 
-// Shown in the dialog and nowhere on the board; changed only on purpose.
+// Shown in the dialog and nowhere on the board; the code shown is the one
+// the board uses, stored before the server first starts.
 void TestSettingsDialog::pairingCodeIsShownAndChanged()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, shown);
     QFETCH(QString, typed);
     QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, deviceKeys);
     if (!file.isEmpty())
         writeBytes(iniPath(), file);
     SettingsFile settings(iniPath());
@@ -287,12 +340,161 @@ void TestSettingsDialog::pairingCodeIsShownAndChanged()
     SettingsDialog dialog(settings, programFolder(), services);
     dialog.show();
     auto* edit = child<QLineEdit>(dialog, "edt_PairingCode");
-    QCOMPARE(edit->text(), shown);
-    edit->clear();
-    QTest::keyClicks(edit, typed);
+    const QByteArray shownCode = edit->text().toLatin1();
+    if (shown == "<made>") {
+        QVERIFY2(isPairingCode(shownCode), shownCode.constData());
+        QVERIFY(!file.contains(shownCode));
+    } else {
+        QCOMPARE(edit->text(), shown);
+    }
+    QCOMPARE(SettingsFile(iniPath()).readString("SYSTEM", "PairingCode", "<missing>"), shownCode);
+
+    if (typed != Untouched) {
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+    }
     QTest::mouseClick(child<QPushButton>(dialog, "text"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(settings.readString("SYSTEM", "PairingCode", "<missing>"), stored);
+    QCOMPARE(settings.readString("SYSTEM", "PairingCode", "<missing>"), stored == "<shown>" ? shownCode : stored);
+    QCOMPARE(settings.readString("SYSTEM", "DeviceKeys", "<missing>"), deviceKeys);
+}
+
+// Each field reaches the part of the program that reads its key: the
+// server's address, the board's match-over banner, the scheme the board
+// plays.
+void TestSettingsDialog::fieldTakesEffect_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed"); // a list's entry to pick, or an edit's new text
+    QTest::addColumn<Reader>("reader");
+    QTest::addColumn<QByteArray>("effect");
+
+    const QByteArray olderDialog = "[SYS]\nIP=10.0.0.7\n";
+    const QByteArray bothAddresses = "[SYS]\nIP=10.0.0.7\n[SYSTEM]\nIP=10.0.0.8\n";
+    QTest::newRow("address typed: both keys") << QByteArray() << QByteArray("edt_IP") << ""
+                                              << "10.0.0.5" << Reader::Server << QByteArray("10.0.0.5, [SYS] 10.0.0.5");
+    QTest::newRow("address of an older dialog: shown, then served")
+        << olderDialog << QByteArray("edt_IP") << "10.0.0.7" << Untouched << Reader::Server
+        << QByteArray("10.0.0.7, [SYS] 10.0.0.7");
+    QTest::newRow("the server's own address comes first")
+        << bothAddresses << QByteArray("edt_IP") << "10.0.0.8" << Untouched << Reader::Server
+        << QByteArray("10.0.0.8, [SYS] 10.0.0.8");
+    QTest::newRow("address emptied: every address") << bothAddresses << QByteArray("edt_IP") << "10.0.0.8"
+                                                    << "" << Reader::Server << QByteArray(", [SYS] ");
+    // An empty [SYSTEM] IP would mean the same; a confirm adds no key for it.
+    QTest::newRow("no address: the machine's own, no key added")
+        << QByteArray() << QByteArray("edt_IP") << "" << Untouched << Reader::Server
+        << QByteArray("192.168.7.7 (no key), [SYS] ");
+
+    QTest::newRow("banner: the board's caption")
+        << QByteArray() << QByteArray("edt_end") << "比赛结束" << Untouched << Reader::Banner << QByteArray("比赛结束");
+    QTest::newRow("banner: caption from the file") << QByteArray("[SYS]\nEnd=完赛\n") << QByteArray("edt_end") << "完赛"
+                                                   << Untouched << Reader::Banner << QByteArray("完赛");
+    QTest::newRow("banner: caption typed") << QByteArray() << QByteArray("edt_end") << "比赛结束"
+                                           << "比赛结束 谢谢观看" << Reader::Banner << QByteArray("比赛结束 谢谢观看");
+
+    const struct {
+        const char* name;
+        const char* shown;
+    } schemes[] = {
+        {"3x21", "0 3×21 三局两胜 每局21分"},
+        {"3x15", "1 3×15 三局两胜 每局15分"},
+        {"2x21+11", "2 2×21+11 决胜局11分"},
+        {"1x21", "3 1×21 一局21分"},
+        {"5x11", "4 5×11 五局三胜 每局11分"},
+    };
+    for (const auto& scheme : schemes) {
+        QTest::addRow("scheme %s in words, kept by name", scheme.name)
+            << "[SYSTEM]\nScoring=" + QByteArray(scheme.name) + '\n'
+            << QByteArray("cbb_Scoring") << QString::fromUtf8(scheme.shown) << Untouched << Reader::Scheme
+            << QByteArray(scheme.name);
+    }
+    QTest::newRow("scheme picked by its words, stored by name")
+        << QByteArray() << QByteArray("cbb_Scoring") << "0 3×21 三局两胜 每局21分"
+        << "2×21+11 决胜局11分" << Reader::Scheme << QByteArray("2x21+11");
+    QTest::newRow("unknown scheme: offered as the one the board plays")
+        << QByteArray("[SYSTEM]\nScoring=4x21\n") << QByteArray("cbb_Scoring") << "0 3×21 三局两胜 每局21分"
+        << Untouched << Reader::Scheme << QByteArray("3x21");
+}
+
+void TestSettingsDialog::fieldTakesEffect()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, control);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(Reader, reader);
+    QFETCH(QByteArray, effect);
+
+    if (!file.isEmpty())
+        writeBytes(iniPath(), file);
+    SettingsFile settings(iniPath());
+    FakeServices services;
+    SettingsDialog dialog(settings, programFolder(), services);
+    dialog.show();
+
+    QWidget* field = child<QWidget>(dialog, control.constData());
+    QCOMPARE(shownBy(field), shown);
+    if (auto* list = qobject_cast<QComboBox*>(field); list && typed != Untouched) {
+        const int entry = list->findText(typed);
+        QVERIFY(entry >= 0);
+        list->setCurrentIndex(entry);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field); edit && typed != Untouched) {
+        // As typed through an input method: key clicks carry ASCII only.
+        edit->clear();
+        edit->insert(typed);
+    }
+    QTest::mouseClick(child<QPushButton>(dialog, "text"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    QCOMPARE(effectOf(reader, SettingsFile(iniPath()), programFolder()), effect);
+}
+
+void TestSettingsDialog::logoPreviewShowsThePicture_data()
+{
+    QTest::addColumn<QString>("logo"); // typed into the logo field
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("bare name in the program's folder") << "flag.png" << true;
+    QTest::newRow("full path") << "<folder>flag.png" << true;
+    QTest::newRow("missing file") << "nowhere.png" << false;
+    QTest::newRow("not a picture") << "notes.png" << false;
+    QTest::newRow("a folder") << "<folder>" << false;
+    QTest::newRow("emptied") << "" << false;
+}
+
+void TestSettingsDialog::logoPreviewShowsThePicture()
+{
+    QFETCH(QString, logo);
+    QFETCH(bool, shown);
+    // The board's own logo shape, wider than the preview's.
+    QImage flag(228, 140, QImage::Format_RGB32);
+    flag.fill(Qt::red);
+    QVERIFY(flag.save(m_dir->filePath(QStringLiteral("flag.png"))));
+    writeBytes(m_dir->filePath(QStringLiteral("notes.png")), "not a picture\n");
+    writeBytes(iniPath(), "[SYS]\nlogo1=flag.png\nlogo2=flag.png\n");
+    SettingsFile settings(iniPath());
+    FakeServices services;
+    SettingsDialog dialog(settings, programFolder(), services);
+    dialog.show();
+
+    // Scaled whole into the box beside the field, inside the dialog.
+    auto* preview = child<QLabel>(dialog, "img_logo2");
+    QVERIFY(preview->geometry().right() < dialog.width() && preview->height() >= 20);
+    const QSize fitted = flag.size().scaled(preview->contentsRect().size(), Qt::KeepAspectRatio);
+    // Both show the stored picture on opening; each follows its own field.
+    for (const char* name : {"img_logo1", "img_logo2"})
+        QCOMPARE(child<QLabel>(dialog, name)->pixmap().size(), fitted);
+    auto* edit = child<QLineEdit>(dialog, "edt_logo2");
+    edit->clear();
+    QTest::keyClicks(edit, QString(logo).replace(QStringLiteral("<folder>"), programFolder()));
+
+    QCOMPARE(preview->pixmap().isNull(), !shown);
+    if (shown)
+        QCOMPARE(preview->pixmap().size(), fitted);
+    QCOMPARE(child<QLabel>(dialog, "img_logo1")->pixmap().size(), fitted);
 }
 
 void TestSettingsDialog::storedValueIsShownAndStoredBack_data()
@@ -394,8 +596,7 @@ void TestSettingsDialog::editsAreStoredInPlace()
     QTest::mouseClick(child<QRadioButton>(dialog, "rb2"), Qt::LeftButton);
     child<QComboBox>(dialog, "cbb_showMode")->setCurrentIndex(0);
     child<QComboBox>(dialog, "cb_fqqColor")->setCurrentIndex(2);
-    QCOMPARE(child<QComboBox>(dialog, "cbb_Scoring")->currentText(), QStringLiteral("5x11"));
-    child<QComboBox>(dialog, "cbb_Scoring")->setCurrentText(QStringLiteral("3x15"));
+    child<QComboBox>(dialog, "cbb_Scoring")->setCurrentIndex(1);
     colorAction(*child<ColorEdit>(dialog, "ColorEdit_Win"), 0x0000FF)->trigger();
     colorAction(*child<ColorEdit>(dialog, "ColorEdit_GameBack_B"), qint32(0xFF00000F))->trigger();
     child<QAction>(*child<ColorEdit>(dialog, "ColorEdit_score"), "customColor")->trigger();
@@ -465,7 +666,7 @@ void TestSettingsDialog::fontButtonStoresAtOnce_data()
     const QByteArray chosenKeys = "_FontName=Noto Sans\n_FontSize=20\n_FontColor=255\n"
                                   "_FontStyle=[fsBold,fsItalic]\n";
     auto keys = [&chosenKeys](const QByteArray& prefix) {
-        QByteArray text = "[Font]\n" + chosenKeys;
+        QByteArray text = "[SYSTEM]\nPairingCode=<code>\n[Font]\n" + chosenKeys;
         return text.replace("\n_", "\n" + prefix + "_");
     };
     // The title opens at the 12 points the board draws it in.
@@ -479,7 +680,7 @@ void TestSettingsDialog::fontButtonStoresAtOnce_data()
                               "Term1_FontColor=-16777208\nTerm1_FontStyle=[fsItalic]\n";
     QTest::newRow("stored font is offered, box cancelled")
         << QByteArray("btn_font_term") << stored << fontOf("黑体", 28, qint32(0xFF000008), false, true) << false
-        << stored;
+        << stored + "[SYSTEM]\nPairingCode=<code>\n";
 }
 
 void TestSettingsDialog::fontButtonStoresAtOnce()
@@ -507,7 +708,7 @@ void TestSettingsDialog::fontButtonStoresAtOnce()
     QTest::keyClick(&dialog, Qt::Key_Escape);
 
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(readBytes(iniPath()), after);
+    QCOMPARE(readBytes(iniPath()), withShownCode(after, dialog));
 }
 
 void TestSettingsDialog::failedWriteKeepsDialogOpen()
@@ -519,6 +720,10 @@ void TestSettingsDialog::failedWriteKeepsDialogOpen()
     services.fontAnswer = FontSpec();
     SettingsDialog dialog(settings, programFolder(), services);
     dialog.show();
+    // The code it could not store on opening is still shown, to be stored
+    // at 确定.
+    QVERIFY(isPairingCode(child<QLineEdit>(dialog, "edt_PairingCode")->text().toLatin1()));
+    QVERIFY(services.errors.isEmpty());
 
     QTest::mouseClick(child<QPushButton>(dialog, "text"), Qt::LeftButton);
     // One box: the store stops at the first refused key.

@@ -425,7 +425,12 @@ void TestApplySettings::starterFileHoldsEveryKeyTheDialogWrites()
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("text")), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(services.errors.isEmpty());
-    QCOMPARE(folder.ini(), starter);
+    // But for the pairing code the dialog makes on opening: no two halls may
+    // share one, so the starter file holds none.
+    const QByteArray code = "PairingCode=" + settings.readString("SYSTEM", "PairingCode", "") + '\n';
+    QByteArray after = folder.ini();
+    QCOMPARE(after.count(code), 1);
+    QCOMPARE(after.replace(code, ""), starter);
 }
 
 QTEST_MAIN(TestApplySettings)

@@ -7,10 +7,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "scoreboard/display/boardlabel.h"
 #include "scoreboard/display/boardview.h"
 #include "scoreboard/shell/qtplatform.h"
 #include "scoreboard/shell/scoreboardwindow.h"
 #include "scoreboard/shell/screenchoice.h"
+#include "tests/support/boardelements.h"
 #include "tests/support/programfolder.h"
 
 namespace {
@@ -84,6 +86,8 @@ private slots:
     void boardOnTheProjectorBoxesWithTheOperator();
     void boardOnThePrimaryScreen();
     void adviceAtStartUpOnTheOperatorsScreen();
+    void operatorLinesOnTheOperatorsScreen();
+    void startUpNoticeOpensOverTheDrawnBoard();
 };
 
 void TestBoardScreen::chosenScreen_data()
@@ -157,7 +161,8 @@ void TestBoardScreen::boardOnTheProjectorBoxesWithTheOperator()
     saveDesktop(&window, seen, QStringLiteral("12-two-screens-%1.png").arg(box));
 }
 
-// On the operator's own screen the boxes open over the board, as ever.
+// On the operator's own screen a question opens at the board's bottom edge,
+// over the operator strip, never over the points, games won or names.
 void TestBoardScreen::boardOnThePrimaryScreen()
 {
     TestProgramFolder folder;
@@ -170,7 +175,91 @@ void TestBoardScreen::boardOnThePrimaryScreen()
     SeenBox seen;
     closeNextModal(&seen);
     window.confirmResetAll();
-    QVERIFY(window.geometry().contains(seen.geometry.center()));
+    QVERIFY(window.geometry().contains(seen.geometry));
+    QVERIFY(window.geometry().bottom() - seen.geometry.bottom() <= 16);
+    saveDesktop(&window, seen, QStringLiteral("12-one-screen-question.png"));
+    const BoardElements b(&window);
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             b.S1, b.S2, b.J1, b.j2, b.G_1, b.G_2, b.Term1, b.Term2, b.Person1, b.Person2, b.xm_1, b.xm_2}) {
+        const QRect place(w->mapToGlobal(QPoint()), w->size());
+        QVERIFY2(!place.intersects(seen.geometry),
+            qPrintable(QStringLiteral("%1 under the box at %2,%3 %4x%5")
+                           .arg(w->objectName())
+                           .arg(seen.geometry.x())
+                           .arg(seen.geometry.y())
+                           .arg(seen.geometry.width())
+                           .arg(seen.geometry.height())));
+    }
+}
+
+// On the projector the board shows none of the operator's lines: they stand
+// on the operator's screen, and go when their moment has passed.
+void TestBoardScreen::operatorLinesOnTheOperatorsScreen()
+{
+    TestProgramFolder folder;
+    folder.writeIni("[SYSTEM]\nFillScreen=1\nBoardScreen=projector\n");
+    DesktopWithFolder desktop(folder.dir.path());
+    ScoreboardWindow window(desktop);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 21; ++i) {
+        window.breaks().end();
+        window.run(BoardCommand::PointA);
+    }
+    auto* panel = window.findChild<QWidget*>(QStringLiteral("OperatorPanel"));
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    QVERIFY(window.findChild<BoardLabel*>(QStringLiteral("lbl_NextGame"))->isHidden());
+    QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("op_NextGame"))->text(), QStringLiteral("按 Ctrl+J 进入下一局"));
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(panel->frameGeometry()));
+    QCOMPARE(panel->screen()->name(), QStringLiteral("laptop"));
+    window.run(BoardCommand::NextGame);
+    QVERIFY(panel->isHidden());
+}
+
+// A stored match no game can reach is told in a notice, and the notice waits
+// for the board: raised while the window is not yet on the screen, it opens
+// only once the board has been drawn, never over an empty screen.
+void TestBoardScreen::startUpNoticeOpensOverTheDrawnBoard()
+{
+    TestProgramFolder folder;
+    folder.writeIni("[SYS]\nGame=9\n[SYSTEM]\nFillScreen=1\n");
+    DesktopWithFolder desktop(folder.dir.path());
+    ScoreboardWindow window(desktop);
+    const auto visibleBox = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                return box;
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    // The event loop runs before the board is shown, as it may at start-up
+    // while the desktop maps the window.
+    QTest::qWait(200);
+    QVERIFY(!visibleBox());
+
+    struct PaintSeen : QObject {
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            painted = painted || event->type() == QEvent::Paint;
+            return false;
+        }
+    } board;
+    window.findChild<BoardView*>()->installEventFilter(&board);
+    bool paintedFirst = false;
+    QMessageBox* notice = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        if (!window.isVisible())
+            window.show();
+        notice = visibleBox();
+        if (notice)
+            paintedFirst = board.painted;
+        return notice != nullptr;
+    }));
+    QVERIFY(paintedFirst);
+    QVERIFY(notice->text().contains(QStringLiteral("Game")));
+    notice->close();
 }
 
 // The designed board on the projector, which the design was not drawn for:

@@ -44,7 +44,13 @@ public:
         ++modalCalls;
         abouts << text;
     }
-    void openDocument(const QString& path) override { openedDocuments << path; }
+    // Whether the desktop takes the documents handed to it.
+    bool documentsOpen = true;
+    bool openDocument(const QString& path) override
+    {
+        openedDocuments << path;
+        return documentsOpen;
+    }
     void playSound(const QString& path) override { playedSounds << path; }
     // Stands in for the operator at the settings dialog: whatever it does to
     // the file is what the dialog would have stored.

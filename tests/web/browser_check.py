@@ -5,6 +5,9 @@ Run by tst_webbrowser, which hosts the real board and reads our stdout:
   browser_check.py PORT CODE [SHOTS_DIR]
 Lines we print: TAPPED (A+ tapped on the phone), LIVE <ms>, HMAC-OK <cases>,
 DEVICE-PAIRED (a new page paired by its device key and tapped A+ again),
+BUTTONS-FOLLOW (the phone's buttons greyed by the board's state through a
+technical timeout and the game's end: A has 21 after it), LIVE-FITS (the
+live page's names whole and its points larger at 1920 wide than at 390),
 UNKNOWN-DROPPED, WRONG-REFUSED, then DONE. The host answers KEYED on our stdin
 once it has scored a point for B with the keyboard.
 """
@@ -105,8 +108,46 @@ def shot(driver, name):
         driver.save_screenshot(os.path.join(shots, name))
 
 
+def enabled(driver):
+    """Which of the phone's buttons can be pressed, by id."""
+    return driver.execute_script(
+        "return Object.fromEntries([...document.querySelectorAll('button[data-command]')]"
+        ".map((b) => [b.id, !b.disabled]))")
+
+
+def tap_a_until(driver, points):
+    while int(driver.find_element(By.CSS_SELECTOR, ".side-a .points").text) < points:
+        shown = driver.find_element(By.CSS_SELECTOR, ".side-a .points").text
+        driver.find_element(By.ID, "A-plus").click()
+        wait(driver, lambda d: d.find_element(By.CSS_SELECTOR, ".side-a .points").text != shown)
+
+
+def layout(driver, width, height):
+    """The page laid out anew at that viewport, once its resize handlers have
+    run: every name box that cuts its text, and the points' font size."""
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 500})
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const want = arguments[0];
+        const measure = () => {
+            if (window.innerWidth !== want) { requestAnimationFrame(measure); return; }
+            // Resize events are dispatched before a frame's callbacks.
+            requestAnimationFrame(() => requestAnimationFrame(() => done({
+                cut: [...document.querySelectorAll(".name, .team")]
+                    .filter((el) => el.scrollWidth > el.clientWidth)
+                    .map((el) => el.textContent + " " + el.scrollWidth + ">" + el.clientWidth),
+                smallest: Math.min(...[...document.querySelectorAll(".name")]
+                    .map((el) => parseFloat(getComputedStyle(el).fontSize))),
+                points: parseFloat(getComputedStyle(document.getElementById("live-pointsA")).fontSize),
+            })));
+        };
+        measure();
+    """, width)
+
+
 phone = browser(390, 844)
-spectator = browser(1024, 600)
+spectator = browser(1920, 1080)
 try:
     spectator.get(base + "/live")
     wait(spectator, lambda d: text_of(d, "live-pointsA") == "0")
@@ -123,8 +164,12 @@ try:
     assert len(device["id"]) == 32 and len(device["key"]) == 64, device
     kept = phone.execute_script("return Object.assign({}, localStorage)")
     assert list(kept) == ["shuttlemark.device"], kept
+    # At 0–0 there is nothing to take back, no game to close and no break to end.
+    assert enabled(phone) == {"A-plus": True, "A-minus": False, "B-plus": True, "B-minus": False,
+                              "swap-serve": True, "next-game": False, "end-break": False}, enabled(phone)
     phone.find_element(By.ID, "A-plus").click()
     wait(phone, lambda d: d.find_element(By.CSS_SELECTOR, ".side-a .points").text == "1")
+    wait(phone, lambda d: enabled(d)["A-minus"])
     say("TAPPED")
 
     # A point from the board's keyboard reaches the spectator within a second.
@@ -176,6 +221,34 @@ try:
     phone.find_element(By.ID, "A-plus").click()
     wait(phone, lambda d: d.find_element(By.CSS_SELECTOR, ".side-a .points").text == "2")
     say("DEVICE-PAIRED")
+
+    # 11 starts the technical timeout: no points, but an undo and its end.
+    tap_a_until(phone, 11)
+    wait(phone, lambda d: not enabled(d)["A-plus"])
+    assert enabled(phone) == {"A-plus": False, "A-minus": True, "B-plus": False, "B-minus": True,
+                              "swap-serve": True, "next-game": False, "end-break": True}, enabled(phone)
+    shot(phone, "14-remote-timeout.png")
+    phone.find_element(By.ID, "end-break").click()
+    wait(phone, lambda d: enabled(d)["A-plus"] and not enabled(d)["end-break"])
+    # 21 wins the game: only the next game, an undo or the serve can follow.
+    tap_a_until(phone, 21)
+    wait(phone, lambda d: enabled(d)["next-game"])
+    assert enabled(phone) == {"A-plus": False, "A-minus": True, "B-plus": False, "B-minus": True,
+                              "swap-serve": True, "next-game": True, "end-break": False}, enabled(phone)
+    shot(phone, "14-remote-game-won.png")
+    say("BUTTONS-FOLLOW")
+
+    # The live page at a hall's screen and at a phone's: every name whole,
+    # the points sized from the window.
+    large = layout(spectator, 1920, 1080)
+    shot(spectator, "14-live-1920.png")
+    small = layout(spectator, 390, 844)
+    shot(spectator, "14-live-390.png")
+    for measured in (large, small):
+        assert not measured["cut"], measured
+        assert measured["smallest"] >= 12, measured
+    assert large["points"] > 2 * small["points"], (large, small)
+    say(f"LIVE-FITS points {large['points']:.0f}px at 1920, {small['points']:.0f}px at 390")
 
     # A key the board does not hold (as after its code changed) is dropped,
     # and the phone asks for the code instead of trying the key again.

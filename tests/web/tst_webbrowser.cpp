@@ -36,7 +36,9 @@ void TestWebBrowser::phoneScoresByCodeThenDeviceKeySpectatorSeesWrongCodeRefused
 {
     const quint16 webPort = freePort();
     TestProgramFolder folder;
-    folder.writeIni("[SYS]\nname1=LEE Zii Jia\nname2=SHI Yuqi\n[SYSTEM]\nIP=127.0.0.001\nPairingCode=246810\nWebPort="
+    // Doubles pairs and long Chinese teams: names the live page must show whole.
+    folder.writeIni("[SYS]\nname1=CHEN Qingchen / JIA Yifan\nname2=郑思维 / 黄雅琼\nTerm1=马来西亚国家羽毛球队\n"
+                    "Term2=印度尼西亚国家羽毛球队\n[SYSTEM]\nIP=127.0.0.001\nPairingCode=246810\nWebPort="
         + QByteArray::number(webPort) + "\n");
     FakePlatform platform(QSize(1366, 768), folder.dir.path());
     ScoreboardWindow window(platform, nullptr, freePort());
@@ -78,11 +80,13 @@ void TestWebBrowser::phoneScoresByCodeThenDeviceKeySpectatorSeesWrongCodeRefused
     QVERIFY(browser.state() == QProcess::NotRunning || browser.waitForFinished(20000));
     saw(QString());
     QVERIFY2(browser.exitCode() == 0, qPrintable(said.join('\n')));
-    for (const char* step : {"LIVE", "HMAC-OK", "DEVICE-PAIRED", "UNKNOWN-DROPPED", "WRONG-REFUSED", "DONE"})
+    for (const char* step :
+        {"LIVE", "HMAC-OK", "DEVICE-PAIRED", "BUTTONS-FOLLOW", "LIVE-FITS", "UNKNOWN-DROPPED", "WRONG-REFUSED", "DONE"})
         QVERIFY2(saw(QString::fromLatin1(step)), qPrintable(said.join('\n')));
-    // One tap with the code, one with the device key; the page refused to
-    // score with a wrong code.
-    QCOMPARE(board.S1->text(), QStringLiteral("2"));
+    // The paired phone took A to 21 through a technical timeout it ended
+    // itself; the page refused to score with a wrong code.
+    QCOMPARE(board.S1->text(), QStringLiteral("21"));
+    QCOMPARE(board.S2->text(), QStringLiteral("1"));
     // Only the code login made a device: the reloaded page logged in with it.
     QCOMPARE(window.pairingGate()->deviceKeys().count(), 1);
     qInfo().noquote() << said.join(QStringLiteral(" | "));

@@ -4,12 +4,17 @@
 //   dialog_snapshot OUTDIR
 //
 // writes dialog_fresh.png (no oru.ini: the board's defaults),
-// dialog_full.png (every key set, long Chinese texts), colour_menu.png (a
-// colour picker's drop-down) and font_box.png (the font box with its colour row).
+// dialog_full.png (every key set, long Chinese texts, the longest scheme, one
+// logo found and one missing), scheme_list.png (the counting schemes'
+// drop-down), colour_menu.png (a colour picker's drop-down) and font_box.png
+// (the font box with its colour row).
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -48,7 +53,21 @@ const QByteArray fullFile = "[SYS]\n"
                             "COLOR_Pause=255\n"
                             "COLOR_T=65535\n"
                             "image_W=1228\n"
-                            "FQQat1=0\n";
+                            "FQQat1=0\n"
+                            "[SYSTEM]\n"
+                            "Scoring=2x21+11\n"
+                            "PairingCode=271828\n";
+
+// A two-colour flag, wider than high like the board's logo boxes.
+bool writeFlag(const QString& path)
+{
+    QImage flag(228, 140, QImage::Format_RGB32);
+    flag.fill(QColor(200, 16, 46));
+    QPainter painter(&flag);
+    painter.fillRect(QRect(0, 0, 228, 70), QColor(255, 205, 0));
+    painter.end();
+    return flag.save(path);
+}
 
 bool save(QWidget& widget, const QString& path)
 {
@@ -66,6 +85,19 @@ bool snapshotDialog(const QString& iniPath, const QString& out)
     SettingsDialog dialog(settings, QFileInfo(iniPath).absolutePath() + '/', services);
     dialog.show();
     return save(dialog, out);
+}
+
+bool snapshotSchemeList(const QString& iniPath, const QString& out)
+{
+    SettingsFile settings(iniPath);
+    QtSettingsDialogServices services;
+    SettingsDialog dialog(settings, QFileInfo(iniPath).absolutePath() + '/', services);
+    dialog.show();
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cbb_Scoring"));
+    list->showPopup();
+    const bool saved = save(*list->view()->window(), out);
+    list->hidePopup();
+    return saved;
 }
 
 bool snapshotColourMenu(const QString& out)
@@ -116,9 +148,12 @@ int main(int argc, char* argv[])
     if (!file.open(QIODevice::WriteOnly) || file.write(fullFile) != fullFile.size())
         return 1;
     file.close();
+    if (!writeFlag(work.filePath(QStringLiteral("flag1.png"))))
+        return 1;
 
     const bool ok = snapshotDialog(missing, out.filePath(QStringLiteral("dialog_fresh.png")))
         && snapshotDialog(full, out.filePath(QStringLiteral("dialog_full.png")))
+        && snapshotSchemeList(full, out.filePath(QStringLiteral("scheme_list.png")))
         && snapshotColourMenu(out.filePath(QStringLiteral("colour_menu.png")))
         && snapshotFontBox(out.filePath(QStringLiteral("font_box.png")));
     return ok ? 0 : 1;

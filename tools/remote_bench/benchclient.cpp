@@ -28,8 +28,24 @@ void BenchClient::open(quint16 port)
     connect(m_channel, &MessageChannel::challengeReceived, this, [this](const QByteArray& challenge) {
         m_channel->sendLogin(pairingProof("246810", challenge, RemoteAppName), RemoteAppName);
     });
-    connect(m_channel, &MessageChannel::loginAnswered, this, [this](bool accepted) { emit ready(accepted); });
-    connect(m_channel, &MessageChannel::disconnected, this, [this] { emit ready(false); });
+    connect(m_channel, &MessageChannel::loginAnswered, this, [this](bool accepted) {
+        m_loggedIn = accepted;
+        emit ready(accepted);
+    });
+    // The channel gives a peer up for one of two reasons; the backlog tells
+    // which, and it is gone once the socket is aborted.
+    connect(m_channel, &MessageChannel::peerDead, this, [this] {
+        m_gaveUp = m_channel->socket()->bytesToWrite() > MessageChannel::MaxUnsentBytes
+            ? QStringLiteral("the client gave up: the board left over %1 KiB of commands unread")
+                  .arg(MessageChannel::MaxUnsentBytes / 1024)
+            : QStringLiteral("the client gave up: nothing heard from the board for 4 s");
+    });
+    connect(m_channel, &MessageChannel::disconnected, this, [this] {
+        if (m_loggedIn)
+            emit dropped(steadyNanoseconds(), m_gaveUp.isEmpty() ? QStringLiteral("the board closed it") : m_gaveUp);
+        else
+            emit ready(false);
+    });
     m_channel->socket()->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
 }
 
@@ -51,6 +67,8 @@ void BenchClient::sendBurst(const QVector<qint32>& ids)
 
 void BenchClient::close()
 {
+    // Our own hang-up is no dropped link.
+    m_loggedIn = false;
     if (m_channel)
         m_channel->socket()->abort();
 }

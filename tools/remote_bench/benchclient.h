@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QVector>
 
 #include <atomic>
@@ -30,11 +31,16 @@ public:
 
 signals:
     void ready(bool loggedIn);
+    // The link went down after the login, at that steadyNanoseconds(); why,
+    // as far as this end can tell.
+    void dropped(qint64 at, const QString& how);
 
 private:
     void markSent();
 
     MessageChannel* m_channel = nullptr;
+    bool m_loggedIn = false;
+    QString m_gaveUp; // why this end took the board for dead; empty if it did not
     std::atomic<qint64> m_sentAt{0};
 };
 

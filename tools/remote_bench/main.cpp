@@ -8,7 +8,8 @@
 // commands. Latency: one command at a time, from the moment the client hands
 // it to its socket until side A's points label holds the new figure, and
 // until that figure has been painted. Throughput: commands sent back to back,
-// counted as the label changes; none may go missing. With --save-every-point
+// counted as the label changes; none may go missing. The link must live
+// through it all: if it drops, the bench says when and stops. With --save-every-point
 // the board saves the match after each command, as SaveEveryPoint=1 makes it
 // do; the save itself is then timed against one atomic write of its bytes.
 #include <QApplication>
@@ -132,11 +133,20 @@ int main(int argc, char* argv[])
         out << QStringLiteral("  save / atomic write: median %1x, p99 %2x\n")
                    .arg(percentileUs(save.save, 0.5) / percentileUs(save.atomicWrite, 0.5), 0, 'f', 2)
                    .arg(percentileUs(save.save, 0.99) / percentileUs(save.atomicWrite, 0.99), 0, 'f', 2);
+        out << "  link: " << (bench.linkDropped().isEmpty() ? QStringLiteral("alive") : bench.linkDropped()) << '\n';
     }
 
     bool allCounted = true;
-    for (int b = 1; b <= bursts; ++b) {
+    for (int b = 1; b <= bursts && bench.linkDropped().isEmpty(); ++b) {
         const BurstFigures f = bench.measureBurst(burst);
+        // What a dropped link kept from the board is not lost to it: the
+        // drop is said once below, with the stage it happened in.
+        if (!bench.linkDropped().isEmpty()) {
+            if (f.executed > 0)
+                out << "\nburst " << b << ": " << f.sent << " commands back to back, " << f.executed
+                    << " executed before the link dropped\n";
+            break;
+        }
         const int lost = f.sent - f.executed;
         const double seconds = f.elapsedNs / 1e9;
         out << "\nburst " << b << ": " << f.sent << " commands back to back\n"
@@ -150,6 +160,10 @@ int main(int argc, char* argv[])
     }
     if (bench.boxes() > 0)
         out << "\nthe board raised " << bench.boxes() << " message box(es); see above\n";
+    if (!bench.linkDropped().isEmpty()) {
+        out << "\nLINK DROPPED: " << bench.linkDropped() << '\n';
+        return 1;
+    }
     out << (allCounted ? "\nevery command counted\n" : "\nCOMMANDS WENT MISSING\n");
     return allCounted && bench.boxes() == 0 ? 0 : 1;
 }

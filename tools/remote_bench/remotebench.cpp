@@ -1,6 +1,7 @@
 #include "tools/remote_bench/remotebench.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -27,6 +28,9 @@ const QByteArray SaveEveryPointText = "SaveEveryPoint=1\n";
 
 constexpr int RoundTimeoutMs = 2000;
 constexpr int BurstQuietMs = 3000;
+// Saves run back to back for at most this long before the event loop turns:
+// well inside the link's one-second heartbeat and four-second deadline.
+constexpr qint64 SaveSliceNs = 100'000'000;
 
 qint32 commandFor(int n)
 {
@@ -115,7 +119,39 @@ bool RemoteBench::startClient(QString* error)
         *error = QStringLiteral("the client could not log in");
         return false;
     }
+    connect(m_client, &BenchClient::dropped, this, &RemoteBench::noteDropped);
     return true;
+}
+
+void RemoteBench::beginStage(const QString& name, int steps)
+{
+    m_previousStage = m_stage;
+    m_previousSteps = m_steps;
+    m_previousStepsDone = m_step;
+    m_previousStartedAt = m_stageStartedAt;
+    m_stage = name;
+    m_step = 0;
+    m_steps = steps;
+    m_stageStartedAt = steadyNanoseconds();
+}
+
+// A dropped link loses every command after it; the bench says so once,
+// rather than counting them lost one by one.
+void RemoteBench::noteDropped(qint64 at, const QString& how)
+{
+    if (!m_dropped.isEmpty())
+        return;
+    // The news crosses threads and waits for this loop to turn: it may arrive
+    // only once the next stage has begun.
+    const bool earlier = at < m_stageStartedAt;
+    m_dropped = QStringLiteral("link dropped after %1 s of %2, %3 of %4 done (%5)")
+                    .arg((at - (earlier ? m_previousStartedAt : m_stageStartedAt)) / 1e9, 0, 'f', 1)
+                    .arg(earlier ? m_previousStage : m_stage)
+                    .arg(earlier ? m_previousStepsDone : m_step)
+                    .arg(earlier ? m_previousSteps : m_steps)
+                    .arg(how);
+    if (m_waiting)
+        m_waiting->quit();
 }
 
 quint16 RemoteBench::port() const
@@ -136,6 +172,7 @@ QString RemoteBench::shownPoints() const
 void RemoteBench::afterCommand()
 {
     ++m_executed;
+    ++m_step;
     const QString text = shownPoints();
     if (text == m_lastText)
         return;
@@ -173,6 +210,7 @@ LatencyFigures RemoteBench::measureLatency(int warmUp, int rounds)
     LatencyFigures figures;
     figures.textSet.reserve(rounds);
     figures.painted.reserve(rounds);
+    beginStage(QStringLiteral("the latency rounds (commands)"), warmUp + rounds);
     for (int n = 0; n < warmUp + rounds; ++n) {
         m_expected = pointsAfter(n);
         m_setAt = 0;
@@ -184,6 +222,10 @@ LatencyFigures RemoteBench::measureLatency(int warmUp, int rounds)
         // Nothing polls here: the painted label ends the wait itself.
         if (!waitUntil(
                 RoundTimeoutMs, [this] { return m_paintedAt != 0; }, 0)) {
+            if (!m_dropped.isEmpty()) {
+                figures.failure = m_dropped;
+                break;
+            }
             figures.failure = QStringLiteral("round %1: the label did not show \"%2\" within %3 ms (it shows \"%4\")")
                                   .arg(n)
                                   .arg(m_expected)
@@ -211,13 +253,16 @@ BurstFigures RemoteBench::measureBurst(int commands)
     for (int n = 0; n < figures.sent; ++n)
         ids << commandFor(n);
 
+    beginStage(QStringLiteral("the burst (commands)"), figures.sent);
+    if (!m_dropped.isEmpty())
+        return figures;
     const int executedBefore = m_executed;
     m_burstTarget = m_changes + figures.sent;
     QMetaObject::invokeMethod(m_client, [client = m_client, ids] { client->sendBurst(ids); });
     // Done when every command has shown, or when the board has gone quiet
     // before that: what is missing then was lost.
     const auto allShown = [this] { return m_changes >= m_burstTarget; };
-    while (!allShown()) {
+    while (!allShown() && m_dropped.isEmpty()) {
         const int before = m_changes;
         waitUntil(BurstQuietMs, allShown, 0);
         if (m_changes == before)
@@ -240,7 +285,17 @@ SaveFigures RemoteBench::measureSave(int rounds)
     QFile written(settings.path());
     const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
     figures.bytes = bytes.size();
+    beginStage(QStringLiteral("the match saves"), rounds);
+    qint64 sliceStart = steadyNanoseconds();
     for (int n = 0; n < rounds; ++n) {
+        m_step = n;
+        // The link's heartbeats are sent and read on this thread too: a long
+        // run of saves without a turn of the loop would starve them, and the
+        // link would die of the measurement.
+        if (steadyNanoseconds() - sliceStart >= SaveSliceNs) {
+            QCoreApplication::processEvents();
+            sliceStart = steadyNanoseconds();
+        }
         qint64 at = steadyNanoseconds();
         MatchStore::save(settings, match, m_window->engine().schemeName());
         figures.save << steadyNanoseconds() - at;
@@ -249,6 +304,8 @@ SaveFigures RemoteBench::measureSave(int rounds)
             return {};
         figures.atomicWrite << steadyNanoseconds() - at;
     }
+    // Whatever the link had to say during the last slice.
+    QCoreApplication::processEvents();
     return figures;
 }
 

@@ -64,7 +64,13 @@ public:
     // The commands sent back to back (point and undo alternating, an even
     // number), counted as the label changes.
     BurstFigures measureBurst(int commands);
+    // The saves run on the board's thread; the event loop turns between them
+    // often enough to keep the link alive, outside the timed spans.
     SaveFigures measureSave(int rounds);
+
+    // Empty while the client's link is up; once it is down, when that was,
+    // as "link dropped after …". A measurement after it means nothing.
+    QString linkDropped() const { return m_dropped; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +82,8 @@ private:
     void painted();
     bool waitUntil(int timeoutMs, const std::function<bool()>& done, int pollMs);
     QString shownPoints() const;
+    void beginStage(const QString& name, int steps);
+    void noteDropped(qint64 at, const QString& how);
 
     QTemporaryDir m_folder;
     std::unique_ptr<BenchPlatform> m_platform;
@@ -90,6 +98,18 @@ private:
     int m_changes = 0;
     int m_burstTarget = 0; // the change count that ends a burst; 0 outside one
     qint64 m_lastChangeAt = 0;
+
+    // What the bench is doing, for the report of a dropped link.
+    QString m_stage;
+    int m_step = 0;
+    int m_steps = 0;
+    qint64 m_stageStartedAt = 0;
+    // The stage before, which a drop reported late may still belong to.
+    QString m_previousStage;
+    int m_previousSteps = 0;
+    int m_previousStepsDone = 0;
+    qint64 m_previousStartedAt = 0;
+    QString m_dropped;
 
     // The round under way.
     QString m_expected;

@@ -6,6 +6,8 @@ const Board = (() => {
     let refused = false;
 
     const BREAK_NAMES = { interval: "局间休息", timeout: "技术暂停" };
+    // Below this a name would be unreadable anyway; the box then cuts it.
+    const MIN_FIT_PX = 6;
 
     function clock(seconds) {
         const s = Math.max(0, seconds | 0);
@@ -38,6 +40,23 @@ const Board = (() => {
         });
     }
 
+    // A name too long for its box is drawn smaller rather than cut: a doubles
+    // pair or a long team must stay whole on a phone. Each pass scales the
+    // text by how far it overflows; a glyph's width is not quite linear in
+    // the font size, so a few passes make sure.
+    function fit(el) {
+        el.style.fontSize = "";
+        let size = parseFloat(getComputedStyle(el).fontSize);
+        for (let pass = 0; pass < 6 && el.scrollWidth > el.clientWidth && size > MIN_FIT_PX; pass++) {
+            size = Math.max(MIN_FIT_PX, Math.floor(size * el.clientWidth / el.scrollWidth * 10) / 10 - 0.2);
+            el.style.fontSize = size + "px";
+        }
+    }
+
+    function fitAll() {
+        document.querySelectorAll(".fit").forEach(fit);
+    }
+
     function render(state) {
         for (const field of ["nameA", "nameB", "teamA", "teamB", "pointsA", "pointsB", "gamesA", "gamesB"]) {
             setText(field, state[field] ?? "");
@@ -51,6 +70,7 @@ const Board = (() => {
         document.body.classList.toggle("on-break", !!onBreak);
         setText("break", onBreak ? BREAK_NAMES[state.break] + " " + clock(state.breakLeft) : "");
         renderGames(state);
+        fitAll();
     }
 
     function setLink(up, text) {
@@ -89,6 +109,9 @@ const Board = (() => {
     function send(message) {
         if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
     }
+
+    // The boxes change with the window: a phone turned, a browser resized.
+    window.addEventListener("resize", fitAll);
 
     return {
         start: connect,

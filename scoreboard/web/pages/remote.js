@@ -123,8 +123,23 @@ const Pairing = (() => {
         keepDevice(proved, message);
     }
 
+    // Each button is greyed by the board's own verdict, as the desktop remote's
+    // are: the page does not second-guess the rules. An undo is always
+    // allowed, even in a break, but there is nothing to take from 0.
+    function enableCommands(state) {
+        const enable = (id, on) => { document.getElementById(id).disabled = !on; };
+        enable("A-plus", state.canPoint);
+        enable("B-plus", state.canPoint);
+        enable("A-minus", state.pointsA > 0);
+        enable("B-minus", state.pointsB > 0);
+        enable("next-game", state.canNextGame);
+        enable("end-break", !!state.break && state.break !== "none");
+    }
+
     Board.onMessage((message) => {
-        if (message.type === "challenge") {
+        if (message.type === "state") {
+            enableCommands(message.state);
+        } else if (message.type === "challenge") {
             challenge = message;
             // A refusal's notice stays up over the fresh challenge that follows
             // it, and only a stored key or a code from an older page is tried
