@@ -101,7 +101,7 @@ void TestHelpDocument::textComesBackAsPrinted_data()
 {
     QTest::addColumn<QString>("printed");
     QTest::newRow("比, 一, 方, 示: Kangxi radicals by Qt's map")
-        << QStringLiteral("一方赢得两局后按 Ctrl+J，屏幕显示“比赛结束”。");
+        << QStringLiteral("一方赢得两局后按 Ctrl+J，屏幕显示“比赛结束”和获胜方的名字。");
     QTest::newRow("角: a radical of the supplement") << QStringLiteral("屏幕左上角 1024×768 或 1366×768 的窗口");
     QTest::newRow("digits after an x") << QStringLiteral("默认计分制 3x21 为每局 21 分");
     QTest::newRow("every scheme's name") << QStringLiteral("（3x15、2x21+11、1x21、5x11）");
