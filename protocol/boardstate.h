@@ -7,8 +7,10 @@
 #include <vector>
 
 // The match as the scoreboard shows it, sent to every paired remote after
-// each change. The board computes the flags from its own rules, so a remote
-// only shows them and never has to know badminton.
+// each change, and to the web pages as JSON. The board computes the flags
+// from its own rules, so a viewer only shows them and never has to know
+// badminton. A new member is seen by no viewer, and not compared, until it
+// has its row in boardStateFields() (protocol/boardstatefield.h).
 struct BoardState {
     enum class Break { None, Interval, TechnicalTimeout };
 
@@ -38,7 +40,8 @@ struct BoardState {
     friend bool operator!=(const BoardState& a, const BoardState& b) { return !(a == b); }
 };
 
-// Lines of key=value; the layout is in protocol/README.md.
+// Lines of key=value, one a field of boardStateFields(), in its order; the
+// layout is in protocol/README.md.
 QByteArray encodeBoardState(const BoardState& state);
 // Keys it does not know are skipped and unreadable numbers read as 0, so a
 // newer board's extra fields never stop an older remote.

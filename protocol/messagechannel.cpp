@@ -151,9 +151,14 @@ void MessageChannel::deliver(const Frame& frame)
     case FrameKind::Challenge: emit challengeReceived(frame.payload); break;
     case FrameKind::Login: emit loginReceived(frame.payload.left(ProofSize), frame.payload.mid(ProofSize)); break;
     case FrameKind::LoginAccepted: emit loginAnswered(true, LoginRefusal::WrongCode); break;
-    case FrameKind::LoginRefused:
-        emit loginAnswered(false, static_cast<LoginRefusal>(static_cast<quint8>(frame.payload.at(0))));
+    case FrameKind::LoginRefused: {
+        // A reason this end does not know (a newer board's) reads as a wrong
+        // code: the operator is asked for the code again, which is safe.
+        const auto reason = static_cast<quint8>(frame.payload.at(0));
+        const bool known = reason >= quint8(LoginRefusal::WrongCode) && reason <= quint8(LoginRefusal::UnknownDevice);
+        emit loginAnswered(false, known ? static_cast<LoginRefusal>(reason) : LoginRefusal::WrongCode);
         break;
+    }
     case FrameKind::DeviceLogin:
         emit deviceLoginReceived(frame.payload.left(DeviceIdSize), frame.payload.mid(DeviceIdSize, ProofSize),
             frame.payload.mid(DeviceIdSize + ProofSize));

@@ -1,7 +1,5 @@
 #include "remote/remotewindow.h"
 
-#include "protocol/messagechannel.h"
-#include "protocol/pairingproof.h"
 #include "remote/buttonpictures.h"
 #include "remote/remoteplatform.h"
 #include "ui/fonts.h"
@@ -13,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -180,16 +177,7 @@ RemoteWindow::RemoteWindow(RemotePlatform& platform, quint16 port, QWidget* pare
     m_connectWatchdog->setSingleShot(true);
     connect(m_connectWatchdog, &QTimer::timeout, this, &RemoteWindow::checkConnection);
 
-    m_reconnectTimer = new QTimer(this);
-    m_reconnectTimer->setObjectName(QStringLiteral("reconnectTimer"));
-    m_reconnectTimer->setSingleShot(true);
-    connect(m_reconnectTimer, &QTimer::timeout, this, &RemoteWindow::reconnect);
-    m_attemptTimer = new QTimer(this);
-    m_attemptTimer->setSingleShot(true);
-    m_attemptTimer->setInterval(AttemptTimeoutMs);
-    connect(m_attemptTimer, &QTimer::timeout, this, &RemoteWindow::giveUpAttempt);
-
-    renewChannel();
+    connectLink();
     showStartPanel();
     m_addressEdit->setText(m_settings.address());
 }
@@ -197,13 +185,28 @@ RemoteWindow::RemoteWindow(RemotePlatform& platform, quint16 port, QWidget* pare
 RemoteWindow::~RemoteWindow()
 {
     // The connection closes as the window goes; that is no news for it.
-    if (m_channel)
-        m_channel->disconnect(this);
+    m_link->disconnect(this);
 }
 
-bool RemoteWindow::isConnected() const
+// The link knows what this machine remembered; the window stores what the
+// link learns.
+void RemoteWindow::connectLink()
 {
-    return m_channel && m_channel->isConnected();
+    m_link = new BoardLink(this);
+    m_link->setPairingCode(m_settings.pairingCode());
+    if (m_settings.hasDevice())
+        m_link->setDevice(m_settings.deviceId(), m_settings.deviceKey());
+    connect(m_link, &BoardLink::connected, m_connectWatchdog, &QTimer::stop);
+    connect(m_link, &BoardLink::paired, this, &RemoteWindow::onPaired);
+    connect(m_link, &BoardLink::refused, this, &RemoteWindow::onRefused);
+    connect(m_link, &BoardLink::disconnected, this, &RemoteWindow::onDisconnected);
+    connect(m_link, &BoardLink::deviceKeyReceived, this,
+        [this](const QByteArray& id, const QByteArray& key) { m_settings.rememberDevice(id, key); });
+    connect(m_link, &BoardLink::nameChanged, this, [this](BoardLink::Side side, const QByteArray& name) {
+        showName(side == BoardLink::Side::A ? m_nameALabel : m_nameBLabel, name);
+    });
+    connect(m_link, &BoardLink::sideChanged, this, &RemoteWindow::showSides);
+    connect(m_link, &BoardLink::stateChanged, this, &RemoteWindow::showBoardState);
 }
 
 void RemoteWindow::buildConnectPanel()
@@ -337,30 +340,6 @@ void RemoteWindow::showEvent(QShowEvent* event)
     m_addressEdit->setFocus();
 }
 
-// A channel serves one connection: after a drop it may hold half a frame, or
-// a decoder that gave up on a bad one. Every attempt gets a fresh one.
-void RemoteWindow::renewChannel()
-{
-    if (m_channel) {
-        m_channel->disconnect(this);
-        m_channel->socket()->disconnect(this);
-        m_channel->socket()->abort();
-        m_channel->deleteLater();
-    }
-    m_channel = new MessageChannel(nullptr, this);
-    m_channel->setObjectName(QStringLiteral("CS"));
-    if (m_livenessTickMs >= 0)
-        m_channel->setLivenessTickMs(m_livenessTickMs);
-    m_paired = false;
-    connect(m_channel, &MessageChannel::connected, this, &RemoteWindow::onConnected);
-    connect(m_channel, &MessageChannel::disconnected, this, &RemoteWindow::onDisconnected);
-    connect(m_channel, &MessageChannel::challengeReceived, this, &RemoteWindow::onChallenge);
-    connect(m_channel, &MessageChannel::loginAnswered, this, &RemoteWindow::onLoginAnswered);
-    connect(m_channel, &MessageChannel::deviceKeyReceived, this, &RemoteWindow::onDeviceKeyReceived);
-    connect(m_channel, &MessageChannel::messageReceived, this, &RemoteWindow::onNoticeReceived);
-    connect(m_channel->socket(), &QAbstractSocket::errorOccurred, this, &RemoteWindow::onSocketError);
-}
-
 void RemoteWindow::connectToBoard()
 {
     if (isConnected())
@@ -375,9 +354,7 @@ void RemoteWindow::connectToBoard()
         return;
     m_settings.remember(address, m_settings.pairingCode());
     // The operator's own attempt: its failure is reported, not retried.
-    m_autoReconnect = false;
-    m_reconnectTimer->stop();
-    startAttempt();
+    m_link->connectToBoard(QHostAddress(address), m_port);
     m_connectWatchdog->start();
 }
 
@@ -396,15 +373,8 @@ bool RemoteWindow::ensurePairingCode(const QString& question)
         else
             prompt = CodeMalformed;
     }
+    m_link->setPairingCode(m_settings.pairingCode());
     return true;
-}
-
-void RemoteWindow::startAttempt()
-{
-    renewChannel();
-    // Only a numeric address is taken; a name is never looked up, so a typo
-    // cannot hang on a resolver.
-    m_channel->socket()->connectToHost(QHostAddress(m_addressEdit->text()), m_port);
 }
 
 // A failed attempt is reported once, here, in Chinese: the transport's own
@@ -416,49 +386,17 @@ void RemoteWindow::checkConnection()
         m_platform.showWarning(this, QStringLiteral("Warning"), NoConnectionWarning);
 }
 
-void RemoteWindow::onConnected()
+void RemoteWindow::onPaired()
 {
-    m_connectWatchdog->stop();
-    m_attemptTimer->stop();
-    // The board speaks first, with the challenge; until we have answered it
-    // and been accepted, no click would be obeyed.
-}
-
-void RemoteWindow::onChallenge(const QByteArray& challenge)
-{
-    m_challenge = challenge;
-    if (m_settings.hasDevice()) {
-        m_channel->sendDeviceLogin(
-            m_settings.deviceId(), pairingProof(m_settings.deviceKey(), challenge, RemoteAppName), RemoteAppName);
-    } else {
-        m_channel->sendLogin(pairingProof(m_settings.pairingCode(), challenge, RemoteAppName), RemoteAppName);
-    }
-}
-
-// The board's answer to the code: a key of this machine's own, masked with
-// the code over this connection's challenge.
-void RemoteWindow::onDeviceKeyReceived(const QByteArray& deviceId, const QByteArray& wrappedKey)
-{
-    if (m_settings.hasDevice() || m_challenge.isEmpty())
-        return;
-    m_settings.rememberDevice(deviceId, wrapDeviceKey(m_settings.pairingCode(), m_challenge, wrappedKey));
-}
-
-void RemoteWindow::onLoginAnswered(bool accepted, LoginRefusal reason)
-{
-    if (!accepted) {
-        m_autoReconnect = false;
-        m_reconnectTimer->stop();
-        // Queued: a modal box must not run its loop inside the socket's own code.
-        QMetaObject::invokeMethod(
-            this, [this, reason] { handleRefusal(reason); }, Qt::QueuedConnection);
-        return;
-    }
-    m_paired = true;
-    m_autoReconnect = true;
-    m_retryMs = FirstRetryMs;
     setWindowTitle(Caption + ConnectedSuffix);
     m_connectPanel->hide();
+}
+
+void RemoteWindow::onRefused(LoginRefusal reason)
+{
+    // Queued: a modal box must not run its loop inside the socket's own code.
+    QMetaObject::invokeMethod(
+        this, [this, reason] { handleRefusal(reason); }, Qt::QueuedConnection);
 }
 
 void RemoteWindow::handleRefusal(LoginRefusal reason)
@@ -470,77 +408,27 @@ void RemoteWindow::handleRefusal(LoginRefusal reason)
     case LoginRefusal::UnknownDevice:
         m_settings.forgetDevice();
         if (ensurePairingCode(DeviceForgotten))
-            startAttempt();
+            m_link->retry();
         return;
     }
     m_settings.forgetPairingCode();
     if (ensurePairingCode(CodeRefused))
-        startAttempt();
+        m_link->retry();
 }
 
 void RemoteWindow::onDisconnected()
 {
-    m_paired = false;
     setWindowTitle(Caption + DisconnectedSuffix);
     m_connectPanel->show();
     m_controlPanel->lower();
-    scheduleReconnect();
 }
 
-// An automatic try that fails brings the next one. The operator's own attempt
-// is judged by the watchdog alone.
-void RemoteWindow::onSocketError()
+void RemoteWindow::showSides(bool sideALeft)
 {
-    if (m_autoReconnect && !isConnected())
-        scheduleReconnect();
-}
-
-void RemoteWindow::scheduleReconnect()
-{
-    if (!m_autoReconnect || m_reconnectTimer->isActive())
-        return;
-    m_attemptTimer->stop();
-    m_reconnectTimer->start(m_retryMs);
-    m_retryMs = qMin(m_retryMs * 2, LongestRetryMs);
-}
-
-void RemoteWindow::reconnect()
-{
-    m_reconnectTimer->stop();
-    if (!m_autoReconnect || isConnected())
-        return;
-    startAttempt();
-    m_attemptTimer->start();
-}
-
-// A board that vanished from the network lets a connect hang for minutes;
-// the next try is worth more than waiting for this one.
-void RemoteWindow::giveUpAttempt()
-{
-    if (isConnected())
-        return;
-    m_channel->socket()->abort();
-    scheduleReconnect();
-}
-
-void RemoteWindow::onNoticeReceived(qint32 id, const QByteArray& text)
-{
-    const std::optional<ScoreboardNoticeId> notice = scoreboardNoticeFromWire(id);
-    if (!notice)
-        return;
-    switch (*notice) {
-    case ScoreboardNoticeId::NameA: showName(m_nameALabel, text); break;
-    case ScoreboardNoticeId::NameB: showName(m_nameBLabel, text); break;
-    case ScoreboardNoticeId::SideBLeft:
-        m_sideBGroup->move(SideGroupsLeft, m_sideBGroup->y());
-        m_sideAGroup->move(SideGroupsRight, m_sideAGroup->y());
-        break;
-    case ScoreboardNoticeId::SideALeft:
-        m_sideAGroup->move(SideGroupsLeft, m_sideAGroup->y());
-        m_sideBGroup->move(SideGroupsRight, m_sideBGroup->y());
-        break;
-    case ScoreboardNoticeId::State: showBoardState(decodeBoardState(text)); break;
-    }
+    QWidget* left = sideALeft ? m_sideAGroup : m_sideBGroup;
+    QWidget* right = sideALeft ? m_sideBGroup : m_sideAGroup;
+    left->move(SideGroupsLeft, left->y());
+    right->move(SideGroupsRight, right->y());
 }
 
 // Buttons that cannot act now look disabled: the board decided that, and
@@ -592,8 +480,7 @@ void RemoteWindow::sendCommand(const QAbstractButton* button)
 {
     // The control panel is covered until the board has accepted us; a click
     // that still gets through would not be obeyed and is dropped.
-    if (m_paired)
-        m_channel->send(button->property(CommandIdProperty).toInt());
+    m_link->send(button->property(CommandIdProperty).toInt());
 }
 
 void RemoteWindow::sendPause(const QAbstractButton* button)

@@ -5,10 +5,10 @@
 #include "protocol/boardstate.h"
 #include "protocol/frame.h"
 #include "protocol/messageids.h"
+#include "remote/boardlink.h"
 #include "remote/remotesettings.h"
 
 class GradientSeparator;
-class MessageChannel;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -17,9 +17,11 @@ class QTimer;
 class RemotePlatform;
 
 // The remote control's one window: a connect panel over a control panel of big
-// buttons that send the scoreboard its commands. It proves the board's pairing
-// code, shows the match as the board reports it (it keeps no score of its
-// own), and finds the board again by itself when the link dies.
+// buttons that send the scoreboard its commands. Its BoardLink proves the
+// board's pairing code and finds the board again by itself when the link dies;
+// the window asks the operator what the link needs, keeps what it learns in
+// the settings file, and shows the match as the board reports it (it keeps no
+// score of its own).
 class RemoteWindow : public QWidget {
     Q_OBJECT
 
@@ -29,17 +31,16 @@ public:
     ~RemoteWindow() override;
 
     // The TCP connection is up (the board may not have accepted us yet).
-    bool isConnected() const;
+    bool isConnected() const { return m_link->isConnected(); }
     // The board accepted our proof: the buttons are obeyed.
-    bool isPaired() const { return m_paired; }
+    bool isPaired() const { return m_link->isPaired(); }
     const BoardState& boardState() const { return m_state; }
 
-    // Reconnection waits 1 s after a drop, then twice as long after each
-    // failed try, up to 5 s; an attempt that is not up within 3 s is given up.
-    static constexpr int FirstRetryMs = 1000;
-    static constexpr int LongestRetryMs = 5000;
-    static constexpr int AttemptTimeoutMs = 3000;
-    bool isReconnecting() const { return m_autoReconnect; }
+    // The link's reconnection, named here for the window's tests.
+    static constexpr int FirstRetryMs = BoardLink::FirstRetryMs;
+    static constexpr int LongestRetryMs = BoardLink::LongestRetryMs;
+    static constexpr int AttemptTimeoutMs = BoardLink::AttemptTimeoutMs;
+    bool isReconnecting() const { return m_link->isReconnecting(); }
 
     // What the buttons and the watchdog do; public so that tests can run them
     // as the click or the tick would.
@@ -49,11 +50,11 @@ public:
     void sendPause(const QAbstractButton* button);
     void confirmExit();
     // One try of the automatic reconnection, as its timer would run it.
-    void reconnect();
+    void reconnect() { m_link->reconnect(); }
     // Shows a state as if the board had sent it; for snapshots and tests.
     void showBoardState(const BoardState& state);
     // Tests shorten the liveness tick of the channels made afterwards.
-    void setLivenessTickMs(int ms) { m_livenessTickMs = ms; }
+    void setLivenessTickMs(int ms) { m_link->setLivenessTickMs(ms); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,32 +64,21 @@ private:
     void buildControlPanel();
     void showStartPanel();
     void buildMatchDisplay();
-    void renewChannel();
-    void startAttempt();
+    void connectLink();
     bool ensurePairingCode(const QString& question);
-    void onConnected();
-    void onChallenge(const QByteArray& challenge);
-    void onDeviceKeyReceived(const QByteArray& deviceId, const QByteArray& wrappedKey);
-    void onLoginAnswered(bool accepted, LoginRefusal reason);
+    void onPaired();
+    void onRefused(LoginRefusal reason);
     void handleRefusal(LoginRefusal reason);
     void onDisconnected();
-    void onNoticeReceived(qint32 id, const QByteArray& text);
-    void onSocketError();
-    void scheduleReconnect();
-    void giveUpAttempt();
+    void showSides(bool sideALeft);
     void showName(QLabel* label, const QByteArray& text);
     void showPoints(QLabel* label, int points);
 
     RemotePlatform& m_platform;
     quint16 m_port;
     RemoteSettings m_settings;
-    // The challenge of the connection in hand, to unmask a device key with.
-    QByteArray m_challenge;
-    bool m_paired = false;
-    // Set once paired; a refused code or the operator's own attempt clears it.
-    bool m_autoReconnect = false;
-    int m_retryMs = FirstRetryMs;
-    int m_livenessTickMs = -1;
+    BoardLink* m_link = nullptr;
+    // What the window shows: the link's last state, or one shown for a snapshot.
     BoardState m_state;
 
     QWidget* m_controlPanel = nullptr;
@@ -118,7 +108,4 @@ private:
     QLabel* m_serveBLabel = nullptr;
     QLabel* m_statusLabel = nullptr;
     QTimer* m_connectWatchdog = nullptr;
-    QTimer* m_reconnectTimer = nullptr;
-    QTimer* m_attemptTimer = nullptr;
-    MessageChannel* m_channel = nullptr;
 };

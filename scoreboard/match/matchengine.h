@@ -13,13 +13,17 @@ enum class PointOutcome {
 };
 
 // The scoring rules over the one running match, counted by one scheme. It
-// decides; the window shows what it decided and starts the breaks it asks for.
+// decides; MatchController starts the breaks it asks for and tells the rest.
 class MatchEngine {
 public:
     explicit MatchEngine(const CountingScheme& scheme = defaultCountingScheme());
 
     const MatchState& state() const { return m_state; }
-    MatchState& state() { return m_state; }
+    // Takes a match as it was stored (or set up by a test) whole; play goes
+    // on from there under the rules.
+    void restore(const MatchState& state) { m_state = state; }
+    // The serve as it was stored, when the board takes it back after a restart.
+    void setServer(Side server) { m_state.server = server; }
 
     const CountingScheme& scheme() const { return m_scheme; }
     // As oru.ini and the remote link name it: "3x21", "2x21+11".

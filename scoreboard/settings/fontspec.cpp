@@ -54,12 +54,19 @@ FontStyle textToFontStyle(const QByteArray& text)
     return style;
 }
 
+QList<SettingsEntry> fontSpecEntries(const FontSpec& font, const QByteArray& section, const QByteArray& prefix)
+{
+    return {
+        {section, prefix + FontKeys::nameSuffix, font.name},
+        {section, prefix + FontKeys::sizeSuffix, QByteArray::number(font.size)},
+        {section, prefix + FontKeys::colorSuffix, QByteArray::number(font.color)},
+        {section, prefix + FontKeys::styleSuffix, fontStyleToText(font.style)},
+    };
+}
+
 void saveFontSpec(SettingsFile& file, const FontSpec& font, const QByteArray& section, const QByteArray& prefix)
 {
-    file.writeString(section, prefix + FontKeys::nameSuffix, font.name);
-    file.writeInteger(section, prefix + FontKeys::sizeSuffix, font.size);
-    file.writeInteger(section, prefix + FontKeys::colorSuffix, font.color);
-    file.writeString(section, prefix + FontKeys::styleSuffix, fontStyleToText(font.style));
+    file.writeAll(fontSpecEntries(font, section, prefix));
 }
 
 void saveFontSpec(SettingsFile& file, const FontSpec& font, Setting which)

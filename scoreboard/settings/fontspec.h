@@ -1,11 +1,11 @@
 #pragma once
 
 #include "scoreboard/settings/settingkeys.h"
+#include "scoreboard/settings/settingsfile.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
-
-class SettingsFile;
 
 struct FontStyle {
     bool bold = false;
@@ -45,8 +45,12 @@ QByteArray fontStyleToText(FontStyle style);
 // brackets, commas and anything else are ignored.
 FontStyle textToFontStyle(const QByteArray& text);
 
-// Writes prefix_FontName, _FontSize, _FontColor and _FontStyle in that order.
-// Throws SettingsWriteError at the first key that cannot be written.
+// prefix_FontName, _FontSize, _FontColor and _FontStyle in that order, for
+// a write together with other keys.
+QList<SettingsEntry> fontSpecEntries(const FontSpec& font, const QByteArray& section, const QByteArray& prefix);
+
+// Writes the four keys of fontSpecEntries in one replace of the file, so a
+// refused write leaves the old font whole. Throws SettingsWriteError.
 void saveFontSpec(SettingsFile& file, const FontSpec& font, const QByteArray& section, const QByteArray& prefix);
 void saveFontSpec(SettingsFile& file, const FontSpec& font, Setting which);
 

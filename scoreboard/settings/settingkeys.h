@@ -190,7 +190,8 @@ inline constexpr SettingKey rows[] = {
         "0: teams in the top row, players in the middle row; other: players in the top row, "
         "logos beside them"},
     {Setting::MatchFormatIndex, Sys, "mode", Type::Integer, Default::notRead(), Default::of(1),
-        "match format in the dialog's list; always stored as 0, the board plays best of three"},
+        "match format in the dialog's list; always stored as 0, the board plays the number of games its counting "
+        "scheme (`Scoring`) sets"},
     {Setting::FirstServeA, Sys, "FQQat1", Type::Boolean, Default::of(1), Default::asBoard(),
         "side A serves first in game 1"},
     {Setting::BackgroundColor, Sys, "COLOR", Type::Color, Default::of(Black), Default::asBoard(),

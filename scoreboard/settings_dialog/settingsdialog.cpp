@@ -8,6 +8,7 @@
 #include "scoreboard/settings/programfolder.h"
 #include "scoreboard/settings/remotelinksettings.h"
 #include "scoreboard/settings/settingkeys.h"
+#include "scoreboard/settings/settingsbatch.h"
 #include "scoreboard/settings/settingsfile.h"
 #include "scoreboard/settings/settingswriteerror.h"
 #include "scoreboard/settings_dialog/coloredit.h"
@@ -166,7 +167,8 @@ SettingsDialog::SettingsDialog(
     createButtons();
 
     fillFromSettings();
-    // The board plays best of three whatever the file says.
+    // The board plays the counting scheme's number of games whatever the
+    // file says.
     m_matchFormatCombo->setCurrentIndex(0);
     m_matchFormatCombo->setEnabled(false);
 }
@@ -355,47 +357,48 @@ void SettingsDialog::fillFromSettings()
     m_firstServeBRadio->setChecked(!firstServeA);
 }
 
-// A fresh file gets its keys in the order they are written here, the order
-// the files in use already have; keep it.
+// A fresh file gets its keys in the order they are set here, the order the
+// files in use already have; keep it.
+SettingsBatch SettingsDialog::settingsToStore() const
+{
+    SettingsBatch batch;
+    storeAddress(batch);
+    storeText(batch, Setting::BannerText, m_bannerTextEdit);
+    storeText(batch, Setting::MatchName, m_matchNameEdit);
+    storeText(batch, Setting::Title, m_titleEdit);
+    storeText(batch, Setting::TeamA, m_teamAEdit);
+    storeText(batch, Setting::TeamB, m_teamBEdit);
+    batch.setInteger(Setting::ShowMode, m_showModeCombo->currentIndex());
+    storeText(batch, Setting::PlayerA, m_playerAEdit);
+    storeText(batch, Setting::PlayerB, m_playerBEdit);
+    storeText(batch, Setting::LogoA, m_logoAEdit);
+    storeText(batch, Setting::LogoB, m_logoBEdit);
+    // The list is locked at its first entry; the board ignores the key and
+    // plays the number of games of the counting scheme.
+    batch.setInteger(Setting::MatchFormatIndex, 0);
+    storeScoring(batch);
+    storeColor(batch, Setting::BackgroundColor, m_backgroundColorEdit);
+    storeColor(batch, Setting::GamesWonColor, m_gamesWonColorEdit);
+    storeColor(batch, Setting::WinningCellColor, m_winningCellColorEdit);
+    storeColor(batch, Setting::PointsColor, m_pointsColorEdit);
+    batch.setInteger(Setting::ServeLightColorIndex, m_serveLightColorCombo->currentIndex());
+    storeColor(batch, Setting::GameNumberColor, m_gameNumberColorEdit);
+    storeColor(batch, Setting::GameScoreColor, m_gameScoreColorEdit);
+    storeColor(batch, Setting::GamesWonBoxDigitsColor, m_gamesWonBoxDigitsColorEdit);
+    storeColor(batch, Setting::GamesWonBoxBackgroundColor, m_gamesWonBoxBackgroundColorEdit);
+    storeColor(batch, Setting::SeparatorColor, m_separatorColorEdit);
+    storeColor(batch, Setting::CountdownColor, m_countdownColorEdit);
+    storeColor(batch, Setting::TimeoutMarkerColor, m_timeoutMarkerColorEdit);
+    batch.setInteger(Setting::LogoWidth, m_logoWidthEdit->value());
+    batch.setBool(Setting::FirstServeA, m_firstServeARadio->isChecked());
+    storePairingCode(batch);
+    storeFonts(batch);
+    return batch;
+}
+
 void SettingsDialog::storeToSettings()
 {
-    storeAddress();
-    storeText(Setting::BannerText, m_bannerTextEdit);
-    storeText(Setting::MatchName, m_matchNameEdit);
-    storeText(Setting::Title, m_titleEdit);
-    storeText(Setting::TeamA, m_teamAEdit);
-    storeText(Setting::TeamB, m_teamBEdit);
-    writeIntegerSetting(m_settings, Setting::ShowMode, m_showModeCombo->currentIndex());
-    storeText(Setting::PlayerA, m_playerAEdit);
-    storeText(Setting::PlayerB, m_playerBEdit);
-    storeText(Setting::LogoA, m_logoAEdit);
-    storeText(Setting::LogoB, m_logoBEdit);
-    // The list is locked at best of three; the board ignores the key anyway.
-    writeIntegerSetting(m_settings, Setting::MatchFormatIndex, 0);
-    storeScoring();
-    storeColor(Setting::BackgroundColor, m_backgroundColorEdit);
-    storeColor(Setting::GamesWonColor, m_gamesWonColorEdit);
-    storeColor(Setting::WinningCellColor, m_winningCellColorEdit);
-    storeColor(Setting::PointsColor, m_pointsColorEdit);
-    writeIntegerSetting(m_settings, Setting::ServeLightColorIndex, m_serveLightColorCombo->currentIndex());
-    storeColor(Setting::GameNumberColor, m_gameNumberColorEdit);
-    storeColor(Setting::GameScoreColor, m_gameScoreColorEdit);
-    storeColor(Setting::GamesWonBoxDigitsColor, m_gamesWonBoxDigitsColorEdit);
-    storeColor(Setting::GamesWonBoxBackgroundColor, m_gamesWonBoxBackgroundColorEdit);
-    storeColor(Setting::SeparatorColor, m_separatorColorEdit);
-    storeColor(Setting::CountdownColor, m_countdownColorEdit);
-    storeColor(Setting::TimeoutMarkerColor, m_timeoutMarkerColorEdit);
-    writeIntegerSetting(m_settings, Setting::LogoWidth, m_logoWidthEdit->value());
-    writeBoolSetting(m_settings, Setting::FirstServeA, m_firstServeARadio->isChecked());
-    // Written only when changed, so a confirm leaves a file without a code as
-    // it was; a code cut short in the field is not taken.
-    const QByteArray code = m_pairingCodeEdit->text().toLatin1();
-    if (isPairingCode(code) && code != readTextSetting(m_settings, Setting::PairingCode, QByteArray()).trimmed()) {
-        writeTextSetting(m_settings, Setting::PairingCode, code);
-        // A new code is how a lost phone is shut out: every device paired
-        // under the old one must show the new code.
-        writeTextSetting(m_settings, Setting::DeviceKeys, QByteArray());
-    }
+    settingsToStore().writeTo(m_settings);
 }
 
 void SettingsDialog::confirm()
@@ -403,24 +406,25 @@ void SettingsDialog::confirm()
     try {
         storeToSettings();
     } catch (const SettingsWriteError& error) {
-        // Left open, so the operator can fix the cause and confirm again.
+        // Left open with every field and font as it was, so the operator can
+        // fix the cause and confirm again.
         m_services.showError(this, QString::fromLocal8Bit(error.what()));
         return;
     }
     accept();
 }
 
+// The box offers the font as it will be stored: one chosen earlier in this
+// dialog, or the one in the file.
 void SettingsDialog::chooseFont(Setting font)
 {
-    const std::optional<FontSpec> chosen
-        = m_services.chooseFont(this, loadFontSpec(m_settings, font, SettingsReader::Dialog));
-    if (!chosen)
-        return;
-    try {
-        saveFontSpec(m_settings, *chosen, font);
-    } catch (const SettingsWriteError& error) {
-        m_services.showError(this, QString::fromLocal8Bit(error.what()));
-    }
+    const auto chosenBefore = m_chosenFonts.find(font);
+    const FontSpec current = chosenBefore != m_chosenFonts.end()
+        ? chosenBefore->second
+        : loadFontSpec(m_settings, font, SettingsReader::Dialog);
+    const std::optional<FontSpec> chosen = m_services.chooseFont(this, current);
+    if (chosen)
+        m_chosenFonts[font] = *chosen;
 }
 
 void SettingsDialog::browseLogo(QLineEdit* edit)
@@ -446,9 +450,9 @@ void SettingsDialog::showText(QLineEdit* edit, Setting id)
     edit->setCursorPosition(0);
 }
 
-void SettingsDialog::storeText(Setting id, const QLineEdit* edit)
+void SettingsDialog::storeText(SettingsBatch& batch, Setting id, const QLineEdit* edit)
 {
-    writeTextSetting(m_settings, id, edit->text().toLocal8Bit());
+    batch.setText(id, edit->text().toLocal8Bit());
 }
 
 void SettingsDialog::showColor(ColorEdit* edit, Setting id)
@@ -456,9 +460,9 @@ void SettingsDialog::showColor(ColorEdit* edit, Setting id)
     edit->setStoredColor(readIntegerSetting(m_settings, id, SettingsReader::Dialog));
 }
 
-void SettingsDialog::storeColor(Setting id, const ColorEdit* edit)
+void SettingsDialog::storeColor(SettingsBatch& batch, Setting id, const ColorEdit* edit)
 {
-    writeIntegerSetting(m_settings, id, edit->storedColor());
+    batch.setInteger(id, edit->storedColor());
 }
 
 // Next to the edit's browse button: the picture the board will show, or
@@ -504,12 +508,12 @@ void SettingsDialog::showAddress()
 // Both keys, so a file stays right for the older dialog too. A missing
 // [SYSTEM] IP and an empty one both mean every address, so an empty field
 // adds no key to a file without one.
-void SettingsDialog::storeAddress()
+void SettingsDialog::storeAddress(SettingsBatch& batch) const
 {
     const QByteArray address = m_addressEdit->text().toLocal8Bit();
-    storeText(Setting::DialogAddress, m_addressEdit);
+    storeText(batch, Setting::DialogAddress, m_addressEdit);
     if (address != readTextSetting(m_settings, Setting::ServerAddress, QByteArray()))
-        writeTextSetting(m_settings, Setting::ServerAddress, address);
+        batch.setText(Setting::ServerAddress, address);
 }
 
 // The code the board will use, made and stored now when the file has none,
@@ -527,7 +531,26 @@ void SettingsDialog::showPairingCode()
     m_pairingCodeEdit->setText(QString::fromLatin1(code));
 }
 
-void SettingsDialog::storeScoring()
+// Written only when changed, so a confirm leaves a file without a code as it
+// was; a code cut short in the field is not taken.
+void SettingsDialog::storePairingCode(SettingsBatch& batch) const
 {
-    writeTextSetting(m_settings, Setting::Scoring, m_scoringCombo->currentData().toString().toLatin1());
+    const QByteArray code = m_pairingCodeEdit->text().toLatin1();
+    if (!isPairingCode(code) || code == readTextSetting(m_settings, Setting::PairingCode, QByteArray()).trimmed())
+        return;
+    batch.setText(Setting::PairingCode, code);
+    // A new code is how a lost phone is shut out: every device paired under
+    // the old one must show the new code.
+    batch.setText(Setting::DeviceKeys, QByteArray());
+}
+
+void SettingsDialog::storeScoring(SettingsBatch& batch) const
+{
+    batch.setText(Setting::Scoring, m_scoringCombo->currentData().toString().toLatin1());
+}
+
+void SettingsDialog::storeFonts(SettingsBatch& batch) const
+{
+    for (const auto& [which, font] : m_chosenFonts)
+        batch.setFont(which, font);
 }

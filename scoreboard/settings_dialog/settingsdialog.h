@@ -1,10 +1,13 @@
 #pragma once
 
+#include "scoreboard/settings/fontspec.h"
 #include "scoreboard/settings/settingkeys.h"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+
+#include <map>
 
 class ColorEdit;
 class QComboBox;
@@ -14,16 +17,18 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QToolButton;
+class SettingsBatch;
 class SettingsDialogServices;
 class SettingsFile;
 
 // The settings dialog "设置". Made afresh for each opening, it shows what
 // oru.ini holds now, and the board's own default for a key the file lacks, so
 // it opens showing what the board shows; it writes every display setting back
-// on "确定". Opening it stores the pairing code the board will use when the
-// file has none yet, so the code shown is the one remotes must prove. The four font buttons write
-// their font the moment the font box is confirmed, whatever happens to the
-// dialog afterwards. The running match is not touched.
+// on "确定", in one replace of the file. Opening it stores the pairing code
+// the board will use when the file has none yet, so the code shown is the one
+// remotes must prove. A font chosen through one of the four font buttons is
+// kept with the other fields and written with them, or dropped with them by
+// "取消". The running match is not touched.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -32,8 +37,9 @@ public:
         QWidget* parent = nullptr);
 
     void fillFromSettings();
-    // Throws SettingsWriteError at the first key the file refuses; the keys
-    // before it keep their new values.
+    // Every field and every chosen font in one write. Throws
+    // SettingsWriteError when the file refuses it; the file is then left
+    // exactly as it was.
     void storeToSettings();
 
 private:
@@ -47,18 +53,23 @@ private:
     QLabel* logoPreview(QLineEdit* edit, const char* name);
     void showLogoPreview(QLabel* preview, const QString& logo) const;
     void showAddress();
-    void storeAddress();
+    void storeAddress(SettingsBatch& batch) const;
     void showPairingCode();
-    void storeScoring();
+    void storePairingCode(SettingsBatch& batch) const;
+    void storeScoring(SettingsBatch& batch) const;
+    void storeFonts(SettingsBatch& batch) const;
+    SettingsBatch settingsToStore() const;
 
     void showText(QLineEdit* edit, Setting id);
-    void storeText(Setting id, const QLineEdit* edit);
+    static void storeText(SettingsBatch& batch, Setting id, const QLineEdit* edit);
     void showColor(ColorEdit* edit, Setting id);
-    void storeColor(Setting id, const ColorEdit* edit);
+    static void storeColor(SettingsBatch& batch, Setting id, const ColorEdit* edit);
 
     SettingsFile& m_settings;
     QString m_programFolder;
     SettingsDialogServices& m_services;
+    // Fonts confirmed in their font box, waiting for 确定.
+    std::map<Setting, FontSpec> m_chosenFonts;
 
     QComboBox* m_matchFormatCombo = nullptr;
     QRadioButton* m_firstServeARadio = nullptr;

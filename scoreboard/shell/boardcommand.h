@@ -4,26 +4,10 @@
 #include <optional>
 
 #include "protocol/messageids.h"
+#include "scoreboard/match/boardcommandid.h"
 
-// The board's operator commands. A shortcut, a menu entry and a remote
-// message all run the same command through its one QAction, so a command's
-// guards (a disabled command, a point during a break) hold whatever the source.
-enum class BoardCommand {
-    PointA,
-    PointB,
-    UndoPointA,
-    UndoPointB,
-    SwitchServe,
-    Pause1,
-    Pause2,
-    NextGame,
-    RemoteServer,
-    EndInterval,
-    EndTechnicalTimeout,
-    // Shows the other side on the left, as the players change ends.
-    ChangeEnds,
-};
-
+// How each command is reached: its action, caption, shortcuts, menu entry and
+// remote id.
 struct BoardCommandRow {
     BoardCommand command;
     const char* actionName; // objectName of its QAction

@@ -12,8 +12,6 @@
 
 #include "scoreboard/display/boardview.h"
 #include "scoreboard/display/qrcodepanel.h"
-#include "scoreboard/match/matchrules.h"
-#include "scoreboard/match/matchstore.h"
 #include "scoreboard/remote_server/bindaddress.h"
 #include "scoreboard/settings/boardscreensettings.h"
 #include "scoreboard/settings/boardsettings.h"
@@ -21,7 +19,6 @@
 #include "scoreboard/settings/remotelinksettings.h"
 #include "scoreboard/settings/settingkeys.h"
 #include "scoreboard/settings/settingsfile.h"
-#include "scoreboard/settings/settingswriteerror.h"
 #include "scoreboard/shell/operatorpanel.h"
 #include "scoreboard/shell/platform.h"
 #include "scoreboard/shell/popupmenu.h"
@@ -63,6 +60,9 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
     setObjectName(QStringLiteral("Tfrmmain"));
     installFontSubstitutions();
     setAutoFillBackground(true);
+    m_programFolder = programFolderOf(m_platform.programFilePath());
+    m_settings = std::make_unique<SettingsFile>(m_programFolder + QString::fromLatin1(SettingsFileName));
+    m_controller = new MatchController(*m_settings, this);
     m_board = new BoardView(this);
     m_qrCode = new QrCodePanel(this);
     m_qrCodeTimer = new QTimer(this);
@@ -70,23 +70,9 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
     m_qrCodeTimer->setSingleShot(true);
     m_qrCodeTimer->setInterval(QrCodeSeconds * 1000);
     connect(m_qrCodeTimer, &QTimer::timeout, m_qrCode, &QWidget::hide);
-    m_saveRetryTimer = new QTimer(this);
-    m_saveRetryTimer->setObjectName(QStringLiteral("SaveRetryTimer"));
-    m_saveRetryTimer->setInterval(SaveRetrySeconds * 1000);
-    connect(m_saveRetryTimer, &QTimer::timeout, this, &ScoreboardWindow::retryMatchSave);
     createActions();
     createContextMenu();
-    connect(&m_breaks, &Breaks::started, m_board, &BoardView::showBreak);
-    connect(&m_breaks, &Breaks::ticked, m_board, &BoardView::showBreakSecondsLeft);
-    connect(&m_breaks, &Breaks::ended, this, [this] {
-        playBreakEndSound();
-        m_board->hideBreak();
-        hideOperatorCue(OperatorCue::ChangeEnds);
-    });
-    // Every second of a break shows on the remotes as it does on the board.
-    connect(&m_breaks, &Breaks::ended, this, &ScoreboardWindow::publishState);
-    connect(&m_breaks, &Breaks::started, this, &ScoreboardWindow::publishState);
-    connect(&m_breaks, &Breaks::ticked, this, &ScoreboardWindow::publishState);
+    wireController();
     // One door for both: a guesser gains nothing by switching from one to the other.
     m_remoteServer->setPairingGate(m_pairingGate);
     m_webServer->setPairingGate(m_pairingGate);
@@ -107,6 +93,41 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
     startUp();
 }
 
+// Every snapshot goes to the board and, coalesced, to the remotes and the
+// web pages; the controller's notices go to the operator.
+void ScoreboardWindow::wireController()
+{
+    connect(m_controller, &MatchController::changed, this, [this](const MatchSnapshot& match) {
+        showMatch(match);
+        publishState();
+    });
+    connect(m_controller, &MatchController::breakEnded, this, &ScoreboardWindow::playBreakEndSound);
+    // The board is drawn before the disk is touched.
+    connect(m_controller, &MatchController::aboutToSave, this,
+        [this] { QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest); });
+    connect(m_controller, &MatchController::saveRefused, this, [this](const QString& path) {
+        m_platform.notify(this, QCoreApplication::applicationName(),
+            QStringLiteral("比赛未能保存：无法写入 %1\n记分牌保留比分继续计分，磁盘允许时会自动保存。").arg(path),
+            MessageIcon::Critical);
+    });
+    connect(m_controller, &MatchController::saveRecovered, this, [this](const QString& path) {
+        m_platform.notify(this, QCoreApplication::applicationName(),
+            QStringLiteral("比赛已重新保存到 %1。").arg(path), MessageIcon::Information);
+    });
+    connect(m_controller, &MatchController::unknownSchemeNamed, this,
+        [this](const QByteArray& typed, const QByteArray& playing) {
+            m_platform.notify(this, QCoreApplication::applicationName(),
+                QStringLiteral("未知的计分制“%1”，按 %2 计分。")
+                    .arg(QString::fromLocal8Bit(typed), QString::fromLatin1(playing)),
+                MessageIcon::Warning);
+        });
+    connect(m_controller, &MatchController::storedMatchRejected, this, [this](const QByteArray& key) {
+        m_platform.notify(this, QCoreApplication::applicationName(),
+            QStringLiteral("oru.ini 中保存的比赛（%1）不可能出现，已开始新的比赛。").arg(QString::fromLatin1(key)),
+            MessageIcon::Warning);
+    });
+}
+
 ScoreboardWindow::~ScoreboardWindow() = default;
 
 // The ports open first: a board restarting unattended is back on the network
@@ -115,15 +136,12 @@ ScoreboardWindow::~ScoreboardWindow() = default;
 // the stored game before the settings that set the serve.
 void ScoreboardWindow::startUp()
 {
-    m_programFolder = programFolderOf(m_platform.programFilePath());
-    m_settings = std::make_unique<SettingsFile>(m_programFolder + QString::fromLatin1(SettingsFileName));
     // Guarded: the first start stores a new pairing code, and a file that
     // refuses the write must not stop the board from coming up.
     if (readBoolSetting(*m_settings, Setting::ServerAtStart, SettingsReader::Board))
         runGuarded([this] { toggleRemoteServer(); });
     reportUnreadableSettings();
-    m_saveEveryCommand = readBoolSetting(*m_settings, Setting::SaveEveryCommand, SettingsReader::Board);
-    chooseSchemeAtStartUp();
+    m_controller->open();
     const BoardScreenSettings placement = loadBoardScreenSettings(*m_settings);
     const QRect screen = m_platform.screenGeometry(placement.screen);
     const int width = layoutWidthFor(screen.size());
@@ -131,10 +149,6 @@ void ScoreboardWindow::startUp()
     const bool fill = placement.fillScreen && !screen.isEmpty();
     const double scale = fill ? BoardView::scaleToFit(screen.size(), width) : 1.0;
     adviseOnScreenSize(screen.size(), fill && scale >= 1.0);
-    m_engine.state().game = readStoredGame();
-    rejectImpossibleMatch();
-    if (m_rejectedKey)
-        playScheme(configuredScheme());
     if (width == BoardView::WideWidth)
         m_board->useWideLayout(width);
     m_board->setBreakBand(readBoolSetting(*m_settings, Setting::BreakBand, SettingsReader::Board));
@@ -148,16 +162,9 @@ void ScoreboardWindow::startUp()
         setGeometry(QRect(screen.topLeft(), QSize(width, BoardView::Height)));
     }
     applySettings();
-    m_engine.serveFromParity();
-    showServe();
-    loadMatch();
-    m_engine.recountGamesWon();
-    refreshScoreboard();
-    showPendingScheme();
-    restoreServe();
-    showFinishedGame();
-    m_contextMenu->findChild<QAction*>(QStringLiteral("n_pause1"))->setVisible(false);
-    m_contextMenu->findChild<QAction*>(QStringLiteral("n_pause2"))->setVisible(false);
+    m_controller->resume();
+    m_menuEntries[int(BoardCommand::Pause1)]->setVisible(false);
+    m_menuEntries[int(BoardCommand::Pause2)]->setVisible(false);
 }
 
 // A file that is no INI file at all (binary bytes, UTF-16, no section) reads
@@ -188,28 +195,6 @@ void ScoreboardWindow::adviseOnScreenSize(const QSize& screen, bool filledAtFull
     m_platform.notify(this, QCoreApplication::applicationName(), advice, MessageIcon::None);
 }
 
-int ScoreboardWindow::readStoredGame()
-{
-    const int stored = MatchStore::readGame(*m_settings);
-    if (isStoredGameInRange(stored, m_engine.matchFormat()))
-        return stored;
-    m_rejectedKey = QByteArray(settingKey(Setting::GameNumber).key);
-    return 1;
-}
-
-// A stored match no game can reach would be shown as it stands and then
-// counted on; a fresh match with one word to the operator is the lesser harm.
-void ScoreboardWindow::rejectImpossibleMatch()
-{
-    if (m_rejectedKey)
-        return;
-    MatchState stored = matchState();
-    MatchStore::load(*m_settings, stored);
-    m_rejectedKey = MatchStore::firstImpossibleKey(stored, m_engine.scheme());
-    if (m_rejectedKey)
-        m_engine.state().game = 1;
-}
-
 // ---- commands ------------------------------------------------------------
 
 void ScoreboardWindow::createActions()
@@ -222,6 +207,7 @@ void ScoreboardWindow::createActions()
         const BoardCommand which = row.command;
         connect(command, &QAction::triggered, this, [this, which] { runGuarded([&] { run(which); }); });
         addAction(command);
+        m_actions[int(row.command)] = command;
     }
     // The network entry carries a check mark while the server listens.
     action(BoardCommand::RemoteServer)->setCheckable(true);
@@ -239,7 +225,7 @@ void ScoreboardWindow::createContextMenu()
             continue;
         if (row.command == BoardCommand::RemoteServer)
             m_contextMenu->addSeparator()->setObjectName(QStringLiteral("N4"));
-        addCommandEntry(m_contextMenu, row.menuEntryName, action(row.command));
+        m_menuEntries[int(row.command)] = addCommandEntry(m_contextMenu, row.menuEntryName, action(row.command));
     }
     addMenuEntryWithHandler(m_contextMenu, "N_webqr", QStringLiteral("网页二维码"), [this] { showWebAddress(); });
     addMenuEntryWithHandler(m_contextMenu, "n_reset", QStringLiteral("总复位"), [this] { confirmResetAll(); });
@@ -265,15 +251,15 @@ void ScoreboardWindow::addMenuEntryWithHandler(
 // back on disk.
 void ScoreboardWindow::runGuarded(const std::function<void()>& work)
 {
-    const quint64 saveAttempts = m_saveAttempts;
+    const quint64 saveAttempts = m_controller->saveAttempts();
     try {
         work();
     } catch (const std::exception& error) {
         m_platform.notify(
             this, QCoreApplication::applicationName(), QString::fromLocal8Bit(error.what()), MessageIcon::Critical);
     }
-    if (m_saveAttempts == saveAttempts)
-        retryMatchSave();
+    if (m_controller->saveAttempts() == saveAttempts)
+        m_controller->retryMatchSave();
     // Whatever the command changed, up to where it stopped, reaches the remotes
     // and the web pages.
     publishState();
@@ -281,25 +267,16 @@ void ScoreboardWindow::runGuarded(const std::function<void()>& work)
 
 QAction* ScoreboardWindow::action(BoardCommand command) const
 {
-    return findChild<QAction*>(QString::fromLatin1(rowOf(command).actionName), Qt::FindDirectChildrenOnly);
+    return m_actions[int(command)];
 }
 
+// The network switch is the window's own; every other command is the match's.
 void ScoreboardWindow::run(BoardCommand command)
 {
-    switch (command) {
-    case BoardCommand::PointA: addPoint(Side::A); break;
-    case BoardCommand::PointB: addPoint(Side::B); break;
-    case BoardCommand::UndoPointA: takePoint(Side::A); break;
-    case BoardCommand::UndoPointB: takePoint(Side::B); break;
-    case BoardCommand::SwitchServe: switchServe(); break;
-    case BoardCommand::NextGame: nextGame(); break;
-    case BoardCommand::RemoteServer: toggleRemoteServer(); break;
-    case BoardCommand::Pause1:
-    case BoardCommand::Pause2:
-    case BoardCommand::EndInterval:
-    case BoardCommand::EndTechnicalTimeout: endBreak(); break;
-    case BoardCommand::ChangeEnds: changeEnds(); break;
-    }
+    if (command == BoardCommand::RemoteServer)
+        toggleRemoteServer();
+    else
+        m_controller->run(command);
 }
 
 void ScoreboardWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -307,48 +284,63 @@ void ScoreboardWindow::contextMenuEvent(QContextMenuEvent* event)
     m_contextMenu->popup(event->globalPos());
 }
 
-// ---- scoring -------------------------------------------------------------
+// ---- the match on the board ------------------------------------------------
 
-void ScoreboardWindow::addPoint(Side scorer)
+// Points, games, the grid and the serve are drawn whole each time; a break,
+// the match-over banner and the ends are drawn as they change.
+void ScoreboardWindow::showMatch(const MatchSnapshot& now)
 {
-    const PointOutcome outcome = m_engine.addPoint(scorer, m_breaks.refusesPoints());
-    if (outcome == PointOutcome::Refused)
-        return;
-    m_board->showPoints(scorer, matchState().points(scorer));
-    showServe();
-    if (outcome == PointOutcome::TechTimeoutDue) {
-        m_breaks.askFor(BreakKind::TechnicalTimeout);
-        if (m_engine.isDecidingGame())
-            offerChangeOfEnds();
-    }
-    showFinishedGame();
-    saveMatchInPlay();
+    const bool endsChanged = m_shown && m_shown->match.leftSide != now.match.leftSide;
+    const bool bannerShown = m_shown && m_shown->matchOverBanner;
+    m_board->showGameNumbers(now.games);
+    m_board->showLeftSide(now.match.leftSide, now.match);
+    m_board->clearGameWinner();
+    if (now.finishedGameWinner)
+        m_board->markGameWinner(*now.finishedGameWinner);
+    if (now.matchOverBanner && !bannerShown)
+        m_board->showMatchOver(nameOf(now.matchWinner()));
+    showBreak(now);
+    showOperatorCues(now);
+    action(BoardCommand::Pause1)->setEnabled(now.pausesEnabled);
+    action(BoardCommand::Pause2)->setEnabled(now.pausesEnabled);
+    m_shown = now;
+    // Only the board and the remote controls' buttons follow the players.
+    if (endsChanged)
+        m_remoteServer->sendToAll(leftSideNotice(), QByteArray());
 }
 
-// In the deciding game the players change ends at the interval; the board
-// only offers it, as the operator sees whether they really do.
-void ScoreboardWindow::offerChangeOfEnds()
+void ScoreboardWindow::showBreak(const MatchSnapshot& now)
 {
-    if (!m_breaks.isRunning())
-        return;
-    const BoardCommandRow& command = rowOf(BoardCommand::ChangeEnds);
-    showOperatorCue(OperatorCue::ChangeEnds,
-        QStringLiteral("%1  %2").arg(QString::fromUtf8(command.caption), QString::fromLatin1(command.primaryShortcut)));
+    const bool wasShown = m_shown && m_shown->breakKind;
+    if (!now.breakKind) {
+        if (wasShown)
+            m_board->hideBreak();
+    } else if (!wasShown) {
+        m_board->showBreak(*now.breakKind, now.breakSecondsLeft);
+    } else if (m_shown->breakSecondsLeft != now.breakSecondsLeft) {
+        m_board->showBreakSecondsLeft(now.breakSecondsLeft);
+    }
 }
 
 // A finished game refuses further points until the operator closes it: the
 // hall sees who won it, the operator what to press.
-void ScoreboardWindow::showFinishedGame()
+void ScoreboardWindow::showOperatorCues(const MatchSnapshot& now)
 {
-    const MatchState& m = matchState();
-    if (!m_engine.canCloseGame()) {
-        m_board->clearGameWinner();
-        hideOperatorCue(OperatorCue::NextGame);
-        return;
-    }
-    m_board->markGameWinner(gameWinner(m.pointsA, m.pointsB));
-    showOperatorCue(OperatorCue::NextGame,
+    const BoardCommandRow& changeEnds = rowOf(BoardCommand::ChangeEnds);
+    setOperatorCue(OperatorCue::ChangeEnds, now.changeEndsCue,
+        QStringLiteral("%1  %2").arg(
+            QString::fromUtf8(changeEnds.caption), QString::fromLatin1(changeEnds.primaryShortcut)));
+    setOperatorCue(OperatorCue::NextGame, now.finishedGameWinner.has_value(),
         QStringLiteral("按 %1 进入下一局").arg(QString::fromLatin1(rowOf(BoardCommand::NextGame).primaryShortcut)));
+    setOperatorCue(OperatorCue::PendingScheme, now.pendingScheme.has_value(),
+        QStringLiteral("计分制 %1 将在总复位后生效").arg(QString::fromLatin1(now.pendingScheme.value_or(QByteArray()))));
+}
+
+// The side's name as the board shows it.
+QString ScoreboardWindow::nameOf(Side side) const
+{
+    const MatchSnapshot& match = m_controller->snapshot();
+    return QString::fromLocal8Bit(side == Side::A ? match.nameA : match.nameB);
 }
 
 // The board shows the operator's lines only when the operator shares its
@@ -359,6 +351,14 @@ void ScoreboardWindow::placeOperatorCues(const QByteArray& boardScreen)
     if (operatorScreen.isEmpty() || m_platform.screenGeometry(boardScreen) == operatorScreen)
         return;
     m_operatorPanel = new OperatorPanel(operatorScreen, this);
+}
+
+void ScoreboardWindow::setOperatorCue(OperatorCue cue, bool shown, const QString& text)
+{
+    if (shown)
+        showOperatorCue(cue, text);
+    else
+        hideOperatorCue(cue);
 }
 
 void ScoreboardWindow::showOperatorCue(OperatorCue cue, const QString& text)
@@ -377,64 +377,6 @@ void ScoreboardWindow::hideOperatorCue(OperatorCue cue)
         m_board->hideOperatorCue(cue);
 }
 
-// The side that won the match, by the name the board shows for it.
-QString ScoreboardWindow::matchWinnerName() const
-{
-    const Side winner = isMatchWonBy(matchState(), Side::A, m_engine.matchFormat()) ? Side::A : Side::B;
-    return QString::fromLocal8Bit(winner == Side::A ? playerNameA(*m_settings) : playerNameB(*m_settings));
-}
-
-void ScoreboardWindow::takePoint(Side side)
-{
-    if (!m_engine.takePoint(side))
-        return;
-    m_board->showPoints(side, matchState().points(side));
-    showFinishedGame();
-    saveMatchInPlay();
-}
-
-void ScoreboardWindow::switchServe()
-{
-    m_engine.switchServe();
-    showServe();
-    saveMatchInPlay();
-}
-
-// The board shows the closed game whether or not the file takes it: a
-// refused save is reported, and the next save writes the whole match again.
-void ScoreboardWindow::nextGame()
-{
-    if (!m_engine.closeGame())
-        return;
-    m_engine.recountGamesWon();
-    refreshScoreboard();
-    showFinishedGame();
-    if (m_engine.matchWon())
-        m_board->showMatchOver(matchWinnerName());
-    else
-        m_breaks.askFor(BreakKind::Interval);
-    saveMatch();
-}
-
-// The operator's break commands cut a running break short; without one they
-// do nothing.
-void ScoreboardWindow::endBreak()
-{
-    m_breaks.end();
-}
-
-// Only the board and the remote controls' buttons follow the players; the
-// side on the left is kept at once, so a restart shows the players' ends.
-void ScoreboardWindow::changeEnds()
-{
-    m_engine.changeEnds();
-    hideOperatorCue(OperatorCue::ChangeEnds);
-    refreshScoreboard();
-    showFinishedGame();
-    m_remoteServer->sendToAll(leftSideNotice(), QByteArray());
-    storeMatch([this] { MatchStore::saveLeftSide(*m_settings, matchState().leftSide); });
-}
-
 void ScoreboardWindow::playBreakEndSound()
 {
     const QString sound = m_programFolder + QDir::separator() + QString::fromUtf8(BreakEndSound);
@@ -442,210 +384,29 @@ void ScoreboardWindow::playBreakEndSound()
         m_platform.playSound(sound);
 }
 
-// ---- the match on the board ------------------------------------------------
-
-void ScoreboardWindow::refreshScoreboard()
-{
-    m_board->showLeftSide(matchState().leftSide, matchState());
-}
-
-void ScoreboardWindow::showGameNumbers()
-{
-    m_board->showGameNumbers(m_engine.matchFormat());
-}
-
-void ScoreboardWindow::showServe()
-{
-    m_board->showServe(matchState().server);
-}
-
+// A fresh board first, then the fresh match on it; a new number of games
+// moves the bottom row.
 void ScoreboardWindow::resetMatch()
 {
-    const bool sidesWereSwapped = matchState().leftSide != Side::A;
-    m_engine.clearMatch();
-    if (playScheme(configuredScheme()))
-        applySettings();
-    showPendingScheme();
+    const int games = m_controller->matchFormat();
     m_board->clearMatch();
-    hideOperatorCue(OperatorCue::ChangeEnds);
-    hideOperatorCue(OperatorCue::NextGame);
-    showGameNumbers();
-    refreshScoreboard();
-    if (sidesWereSwapped)
-        m_remoteServer->sendToAll(leftSideNotice(), QByteArray());
-    m_engine.serveFromFirstServer();
-    showServe();
-    enablePauseCommands();
-    saveMatch();
-}
-
-void ScoreboardWindow::enablePauseCommands()
-{
-    action(BoardCommand::Pause1)->setEnabled(true);
-    action(BoardCommand::Pause2)->setEnabled(true);
-}
-
-// The board is drawn before the disk is touched: a save waits for the disk
-// to take the bytes, and the hall should not wait with it for the point.
-void ScoreboardWindow::saveMatch()
-{
-    storeMatch([this] { MatchStore::save(*m_settings, matchState(), m_engine.schemeName()); });
-}
-
-// Every write of the match goes through here, so a refused one never stops
-// the command that asked for it: the board keeps the match in memory and goes
-// on scoring. While the file lacks the match, one key alone would leave it
-// lacking still, so the whole match is written instead.
-void ScoreboardWindow::storeMatch(const std::function<void()>& write)
-{
-    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
-    ++m_saveAttempts;
-    try {
-        if (m_matchUnsaved)
-            MatchStore::save(*m_settings, matchState(), m_engine.schemeName());
-        else
-            write();
-    } catch (const SettingsWriteError& error) {
-        onMatchSaveRefused(error.path());
-        return;
+    m_controller->resetMatch();
+    if (m_controller->matchFormat() != games) {
+        applySettings();
+        showMatch(m_controller->snapshot());
     }
-    onMatchSaved();
-}
-
-void ScoreboardWindow::retryMatchSave()
-{
-    if (m_matchUnsaved)
-        saveMatch();
-}
-
-// Told once, on the change from saved to unsaved: with SaveEveryPoint a full
-// disk would otherwise raise a box at every point.
-void ScoreboardWindow::onMatchSaveRefused(const QString& path)
-{
-    if (m_matchUnsaved)
-        return;
-    m_matchUnsaved = true;
-    m_saveRetryTimer->start();
-    m_platform.notify(this, QCoreApplication::applicationName(),
-        QStringLiteral("比赛未能保存：无法写入 %1\n记分牌保留比分继续计分，磁盘允许时会自动保存。").arg(path),
-        MessageIcon::Critical);
-}
-
-// The operator, who was told the match was not saved, hears that it is; a
-// later refusal is told again.
-void ScoreboardWindow::onMatchSaved()
-{
-    if (!m_matchUnsaved)
-        return;
-    m_matchUnsaved = false;
-    m_saveRetryTimer->stop();
-    m_platform.notify(this, QCoreApplication::applicationName(),
-        QStringLiteral("比赛已重新保存到 %1。").arg(m_settings->path()), MessageIcon::Information);
-}
-
-// Points, serve switches and undos are saved only where the operator asked
-// for it; otherwise they live in memory until the game is closed.
-void ScoreboardWindow::saveMatchInPlay()
-{
-    if (m_saveEveryCommand)
-        saveMatch();
-}
-
-void ScoreboardWindow::loadMatch()
-{
-    if (!m_rejectedKey)
-        MatchStore::load(*m_settings, m_engine.state());
-    showGameNumbers();
-    refreshScoreboard();
-    if (m_rejectedKey)
-        m_platform.notify(this, QCoreApplication::applicationName(),
-            QStringLiteral("oru.ini 中保存的比赛（%1）不可能出现，已开始新的比赛。")
-                .arg(QString::fromLatin1(*m_rejectedKey)),
-            MessageIcon::Warning);
-}
-
-// Only a board that saves every command has a serve worth taking back;
-// otherwise it follows the first server and the game number.
-void ScoreboardWindow::restoreServe()
-{
-    if (!m_saveEveryCommand || m_rejectedKey)
-        return;
-    if (const std::optional<Side> server = MatchStore::readServingSide(*m_settings)) {
-        m_engine.state().server = *server;
-        showServe();
-    }
-}
-
-// ---- counting scheme -------------------------------------------------------
-
-const CountingScheme& ScoreboardWindow::configuredScheme()
-{
-    const QByteArray typed = readTextSetting(*m_settings, Setting::Scoring, SettingsReader::Board);
-    bool known = false;
-    const CountingScheme& scheme = countingSchemeNamed(typed, &known);
-    if (!known && m_reportedUnknownScheme != typed) {
-        m_reportedUnknownScheme = typed;
-        m_platform.notify(this, QCoreApplication::applicationName(),
-            QStringLiteral("未知的计分制“%1”，按 %2 计分。")
-                .arg(QString::fromLocal8Bit(typed), QString::fromLatin1(scheme.name)),
-            MessageIcon::Warning);
-    }
-    return scheme;
-}
-
-// A stored match under way goes on under the scheme it began with, whatever
-// oru.ini names now: its scores may mean nothing under another.
-void ScoreboardWindow::chooseSchemeAtStartUp()
-{
-    const CountingScheme& configured = configuredScheme();
-    MatchState stored;
-    stored.game = MatchStore::readGame(*m_settings);
-    MatchStore::load(*m_settings, stored);
-    bool known = false;
-    const CountingScheme& began = countingSchemeNamed(MatchStore::readSchemeName(*m_settings), &known);
-    playScheme(known && isMatchUnderway(stored) ? began : configured);
-}
-
-// True when the number of games changed, which moves the bottom row.
-bool ScoreboardWindow::playScheme(const CountingScheme& scheme)
-{
-    const int gamesBefore = m_engine.matchFormat();
-    m_engine.setScheme(scheme);
-    m_breaks.setLengths(scheme);
-    return m_engine.matchFormat() != gamesBefore;
-}
-
-// Before the first point a changed scheme is taken at once; nothing is lost.
-void ScoreboardWindow::takeConfiguredSchemeIfIdle()
-{
-    const CountingScheme& configured = configuredScheme();
-    if (isMatchUnderway(matchState()) || m_engine.schemeName() == configured.name)
-        return;
-    playScheme(configured);
-    storeMatch([this] { MatchStore::saveSchemeName(*m_settings, m_engine.schemeName()); });
-}
-
-void ScoreboardWindow::showPendingScheme()
-{
-    const CountingScheme& configured = configuredScheme();
-    if (m_engine.schemeName() == configured.name)
-        hideOperatorCue(OperatorCue::PendingScheme);
-    else
-        showOperatorCue(OperatorCue::PendingScheme,
-            QStringLiteral("计分制 %1 将在总复位后生效").arg(QString::fromLatin1(configured.name)));
 }
 
 void ScoreboardWindow::applySettings()
 {
     const BoardSettings settings = loadBoardSettings(*m_settings);
-    m_board->applySettings(settings, m_programFolder, m_engine.matchFormat(), [this](const QString& message) {
+    m_board->applySettings(settings, m_programFolder, m_controller->matchFormat(), [this](const QString& message) {
         m_platform.notify(this, QCoreApplication::applicationName(), message, MessageIcon::None);
     });
     // The window's own background shows wherever the board does not reach.
     QPalette own = palette();
     own.setColor(QPalette::Window, m_board->backgroundColor());
     setPalette(own);
-    m_engine.setFirstServeA(settings.firstServeA);
 }
 
 // ---- remote link -----------------------------------------------------------
@@ -713,8 +474,9 @@ void ScoreboardWindow::reportGuessing(qint64 untilMs)
 // only when they differ.
 void ScoreboardWindow::greetRemote(ClientId client)
 {
-    m_remoteServer->send(client, wireId(ScoreboardNoticeId::NameA), playerNameA(*m_settings));
-    m_remoteServer->send(client, wireId(ScoreboardNoticeId::NameB), playerNameB(*m_settings));
+    const MatchSnapshot& match = m_controller->snapshot();
+    m_remoteServer->send(client, wireId(ScoreboardNoticeId::NameA), match.nameA);
+    m_remoteServer->send(client, wireId(ScoreboardNoticeId::NameB), match.nameB);
     if (matchState().leftSide != Side::A)
         m_remoteServer->send(client, leftSideNotice(), QByteArray());
 }
@@ -730,29 +492,32 @@ void ScoreboardWindow::onRemoteLoginChecked(ClientId client, bool verified)
         m_remoteServer->send(client, wireId(ScoreboardNoticeId::State), encodeBoardState(boardState()));
 }
 
+// Drawn from the same snapshot as the board, names included, so a hand edit
+// of oru.ini reaches no viewer before the board applies it.
 BoardState ScoreboardWindow::boardState() const
 {
+    const MatchSnapshot& match = m_controller->snapshot();
+    const MatchState& m = match.match;
     BoardState s;
-    const MatchState& m = matchState();
-    s.nameA = playerNameA(*m_settings);
-    s.nameB = playerNameB(*m_settings);
+    s.nameA = match.nameA;
+    s.nameB = match.nameB;
     s.pointsA = m.pointsA;
     s.pointsB = m.pointsB;
     s.gamesWonA = m.gamesWonA;
     s.gamesWonB = m.gamesWonB;
     s.game = m.game;
     s.serveA = m.server == Side::A;
-    if (m_breaks.isRunning()) {
-        s.breakKind = m_breaks.kind() == BreakKind::Interval ? BoardState::Break::Interval
-                                                             : BoardState::Break::TechnicalTimeout;
-        s.breakSecondsLeft = m_breaks.secondsLeft();
+    if (match.breakKind) {
+        s.breakKind = *match.breakKind == BreakKind::Interval ? BoardState::Break::Interval
+                                                              : BoardState::Break::TechnicalTimeout;
+        s.breakSecondsLeft = match.breakSecondsLeft;
     }
-    s.matchOver = m_engine.matchWon();
-    s.canAddPoint = m_engine.canAddPoint(m_breaks.refusesPoints());
-    s.canNextGame = m_engine.canCloseGame();
-    s.scheme = QByteArray(m_engine.scheme().name);
-    s.teamA = readTextSetting(*m_settings, Setting::TeamA, SettingsReader::Board);
-    s.teamB = readTextSetting(*m_settings, Setting::TeamB, SettingsReader::Board);
+    s.matchOver = match.matchOver;
+    s.canAddPoint = match.canAddPoint;
+    s.canNextGame = match.canNextGame;
+    s.scheme = match.scheme;
+    s.teamA = match.teamA;
+    s.teamB = match.teamB;
     s.leftSideA = m.leftSide == Side::A;
     for (int slot = 1; slot < m.game && slot <= MatchState::SlotCount; ++slot)
         s.finishedGames.push_back({m.gameScoreA[slot], m.gameScoreB[slot]});
@@ -802,11 +567,8 @@ void ScoreboardWindow::confirmResetAll()
         resetMatch();
 }
 
-// Mid-game the serve light shows who serves now; only a new first server
-// moves it.
 void ScoreboardWindow::openSettings()
 {
-    const bool firstServeA = m_engine.firstServeA();
     m_platform.runSettingsDialog(this, *m_settings, m_programFolder);
     // A code changed in the dialog holds from the next remote that pairs.
     if (m_remoteServer->isListening()) {
@@ -816,16 +578,10 @@ void ScoreboardWindow::openSettings()
             m_pairingGate->forgetDevices();
         }
     }
-    takeConfiguredSchemeIfIdle();
-    showPendingScheme();
+    // The match first, as its scheme decides the bottom row; then the board.
+    m_controller->applySettings();
     applySettings();
-    if (m_engine.firstServeA() != firstServeA)
-        m_engine.serveFromParity();
-    showServe();
-    showGameNumbers();
-    refreshScoreboard();
-    // Applying the settings sets the serve from the game number again.
-    saveMatchInPlay();
+    showMatch(m_controller->snapshot());
     // Names changed in the dialog reach the remotes at once.
     publishState();
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "protocol/boardstate.h"
 #include "protocol/messageids.h"
-#include "scoreboard/match/matchengine.h"
+#include "scoreboard/match/matchcontroller.h"
 #include "scoreboard/remote_server/remoteserver.h"
 #include "scoreboard/shell/boardcommand.h"
-#include "scoreboard/timing/breaks.h"
 
 class BoardView;
 class OperatorPanel;
@@ -25,8 +25,9 @@ class QAction;
 class QMenu;
 
 // The scoreboard window: start-up, the command table and the right-click
-// menu. The rules live in MatchEngine and Breaks and the drawing in BoardView;
-// this class wires commands to them and shows what they decided.
+// menu. The rules of the match live in MatchController and the drawing in
+// BoardView; this class wires commands to the one and the controller's
+// snapshots to the board, the remotes, the web pages and the operator.
 class ScoreboardWindow : public QWidget {
     Q_OBJECT
 public:
@@ -34,10 +35,11 @@ public:
     explicit ScoreboardWindow(Platform& platform, QWidget* parent = nullptr, quint16 remotePort = RemotePort);
     ~ScoreboardWindow() override;
 
-    const MatchState& matchState() const { return m_engine.state(); }
-    const MatchEngine& engine() const { return m_engine; }
-    Breaks& breaks() { return m_breaks; }
-    const Breaks& breaks() const { return m_breaks; }
+    MatchController& controller() const { return *m_controller; }
+    const MatchState& matchState() const { return m_controller->state(); }
+    const MatchEngine& engine() const { return m_controller->engine(); }
+    Breaks& breaks() { return m_controller->breaks(); }
+    const Breaks& breaks() const { return m_controller->breaks(); }
     SettingsFile& settings() const { return *m_settings; }
     RemoteServer* remoteServer() const { return m_remoteServer; }
     WebServer* webServer() const { return m_webServer; }
@@ -64,66 +66,42 @@ public:
 
     // True while oru.ini lacks the match the board shows: a save was refused
     // and none has been taken since.
-    bool isMatchUnsaved() const { return m_matchUnsaved; }
+    bool isMatchUnsaved() const { return m_controller->isMatchUnsaved(); }
     // Saves the whole match again while it is unsaved; the retry timer calls
     // it every SaveRetrySeconds and every command calls it too.
-    void retryMatchSave();
-    static constexpr int SaveRetrySeconds = 5;
+    void retryMatchSave() { m_controller->retryMatchSave(); }
+    static constexpr int SaveRetrySeconds = MatchController::SaveRetrySeconds;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void startUp();
+    void wireController();
     void reportUnreadableSettings();
     void adviseOnScreenSize(const QSize& screen, bool filledAtFullSize);
-    int readStoredGame();
     void createActions();
     void createContextMenu();
     void addMenuEntryWithHandler(
         QMenu* menu, const char* name, const QString& caption, const std::function<void()>& handler);
     void runGuarded(const std::function<void()>& work);
 
-    void addPoint(Side side);
-    void takePoint(Side side);
-    void switchServe();
-    void nextGame();
-    void endBreak();
-    void changeEnds();
-    void offerChangeOfEnds();
-    void showFinishedGame();
-    QString matchWinnerName() const;
+    // The one place the board is told what the match looks like.
+    void showMatch(const MatchSnapshot& match);
+    void showBreak(const MatchSnapshot& match);
+    void showOperatorCues(const MatchSnapshot& match);
+    QString nameOf(Side side) const;
     // The operator's lines: on the board's operator strip, or on the
     // operator's own screen when the board stands on another.
     void showOperatorCue(OperatorCue cue, const QString& text);
     void hideOperatorCue(OperatorCue cue);
+    void setOperatorCue(OperatorCue cue, bool shown, const QString& text);
     void placeOperatorCues(const QByteArray& boardScreen);
     void toggleRemoteServer();
     void startRemoteServer();
 
-    // The counting scheme: oru.ini names it, a match keeps the one it began
-    // with until the next reset all.
-    const CountingScheme& configuredScheme();
-    void chooseSchemeAtStartUp();
-    bool playScheme(const CountingScheme& scheme);
-    void takeConfiguredSchemeIfIdle();
-    void showPendingScheme();
-
     void applySettings();
-    void showGameNumbers();
-    void refreshScoreboard();
-    void showServe();
     void resetMatch();
-    void saveMatch();
-    void storeMatch(const std::function<void()>& write);
-    void onMatchSaveRefused(const QString& path);
-    void onMatchSaved();
-    void saveMatchInPlay();
-    void loadMatch();
-    void rejectImpossibleMatch();
-    void restoreServe();
-    void enablePauseCommands();
-
     void playBreakEndSound();
     void greetRemote(ClientId client);
     qint32 leftSideNotice() const;
@@ -135,8 +113,7 @@ private:
     void startWebServer(const QHostAddress& address, quint16 port);
 
     Platform& m_platform;
-    MatchEngine m_engine;
-    Breaks m_breaks;
+    MatchController* m_controller = nullptr;
     BoardView* m_board = nullptr;
     RemoteServer* m_remoteServer = nullptr;
     WebServer* m_webServer = nullptr;
@@ -145,23 +122,15 @@ private:
     // Only while the board stands on another screen than the operator's.
     OperatorPanel* m_operatorPanel = nullptr;
     QTimer* m_qrCodeTimer = nullptr;
-    QTimer* m_saveRetryTimer = nullptr;
     QMenu* m_contextMenu = nullptr;
     QString m_programFolder;
     std::unique_ptr<SettingsFile> m_settings;
-    // The key of a stored value no match can have (the game number, or any
-    // other match key): the stored match is not taken, and the operator told.
-    std::optional<QByteArray> m_rejectedKey;
-    // The unknown scheme name last reported, so the operator hears of it once.
-    std::optional<QByteArray> m_reportedUnknownScheme;
-    // [SYSTEM] SaveEveryPoint: every change to the match is saved at once.
-    bool m_saveEveryCommand = false;
-    // A refused save is told once, on the change from saved to unsaved, and
-    // the match saved again until the file takes it.
-    bool m_matchUnsaved = false;
-    // Counts the tries to write the match, so a command that already tried
-    // is not made to try twice.
-    quint64 m_saveAttempts = 0;
+    // Each command's action and context-menu entry, by the command's row.
+    std::array<QAction*, BoardCommands.size()> m_actions{};
+    std::array<QAction*, BoardCommands.size()> m_menuEntries{};
+    // What the board shows now, so a change is drawn as a change (a break
+    // starting, the ends swapped) and not from scratch.
+    std::optional<MatchSnapshot> m_shown;
     // What the paired remotes were last told, so a change is sent once.
     BoardState m_publishedState;
     bool m_statePublishPending = false;

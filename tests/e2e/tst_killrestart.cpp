@@ -61,7 +61,7 @@ class BoardModel {
 public:
     explicit BoardModel(const MatchState& start)
     {
-        m_engine.state() = start;
+        m_engine.restore(start);
         m_engine.recountGamesWon();
     }
 

@@ -183,8 +183,10 @@ void TestCountingScheme::gameUnderScheme()
     QCOMPARE(m.addPoint(Side::B, false), PointOutcome::Refused);
 
     // At (cap - 1)-all the next point wins.
-    m.state().pointsA = cap - 1;
-    m.state().pointsB = cap - 1;
+    MatchState deuce = m.state();
+    deuce.pointsA = cap - 1;
+    deuce.pointsB = cap - 1;
+    m.restore(deuce);
     QVERIFY(!m.isGameOrMatchOver());
     score(Side::B);
     QVERIFY(m.isGameOrMatchOver());

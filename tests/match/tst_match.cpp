@@ -17,10 +17,21 @@ void play(MatchEngine& m, const char* script, bool countdown = false)
     }
 }
 
+// Sets up a position that would take many commands to reach.
+template <typename Change>
+void setUp(MatchEngine& m, Change change)
+{
+    MatchState state = m.state();
+    change(state);
+    m.restore(state);
+}
+
 void setPoints(MatchEngine& m, int a, int b)
 {
-    m.state().pointsA = a;
-    m.state().pointsB = b;
+    setUp(m, [&](MatchState& s) {
+        s.pointsA = a;
+        s.pointsB = b;
+    });
 }
 
 // Closes game after game with the given finals, as the next-game command does.
@@ -201,8 +212,10 @@ void TestMatch::pointGuards()
     QFETCH(bool, accepted);
     MatchEngine m;
     setPoints(m, a, b);
-    m.state().gamesWonA = wonA;
-    m.state().server = Side::A;
+    setUp(m, [&](MatchState& s) {
+        s.gamesWonA = wonA;
+        s.server = Side::A;
+    });
     const PointOutcome outcome = m.addPoint(Side::B, countdown);
     QCOMPARE(outcome != PointOutcome::Refused, accepted);
     QCOMPARE(m.state().pointsB, accepted ? b + 1 : b);
@@ -264,7 +277,7 @@ void TestMatch::undoHasNoGuard()
     QCOMPARE(m.state().pointsB, 21);
 
     QVERIFY(m.takePoint(Side::B)); // also while a countdown runs: no flag to pass
-    m.state().gamesWonA = 2; // and after the match is over
+    setUp(m, [](MatchState& s) { s.gamesWonA = 2; }); // and after the match is over
     QVERIFY(m.takePoint(Side::B));
     QCOMPARE(m.state().pointsB, 19);
 }
@@ -273,7 +286,7 @@ void TestMatch::nextGameStoresRaisesAndRecounts()
 {
     MatchEngine m;
     setPoints(m, 29, 30);
-    m.state().server = Side::B;
+    setUp(m, [](MatchState& s) { s.server = Side::B; });
     QVERIFY(m.closeGame());
     const MatchState& s = m.state();
     QCOMPARE(s.game, 2);
@@ -303,14 +316,14 @@ void TestMatch::nextGameNeverWritesOutsideTheSlots()
 {
     for (int game : {0, -3, 8, 100000}) {
         MatchEngine m;
-        m.state().game = game;
+        setUp(m, [&](MatchState& s) { s.game = game; });
         setPoints(m, 21, 0);
         QVERIFY(!m.closeGame());
         QCOMPARE(m.state().game, game);
         QCOMPARE(m.state().gameScoreA[0], 0);
     }
     MatchEngine m; // slot 7 is the last one written
-    m.state().game = 7;
+    setUp(m, [](MatchState& s) { s.game = 7; });
     setPoints(m, 21, 0);
     QVERIFY(m.closeGame());
     QCOMPARE(m.state().gameScoreA[7], 21);
@@ -339,11 +352,13 @@ void TestMatch::wholeMatchToThreeGames()
 void TestMatch::recountCountsOnlyFinishedSlots()
 {
     MatchEngine m;
-    MatchState& s = m.state();
-    s.gamesWonA = 5; // stale counts are replaced, never added to
-    s.gameScoreA = {0, 21, 10, 30, 0, 0, 0, 5};
-    s.gameScoreB = {99, 10, 21, 29, 0, 0, 0, 3};
+    setUp(m, [](MatchState& s) {
+        s.gamesWonA = 5; // stale counts are replaced, never added to
+        s.gameScoreA = {0, 21, 10, 30, 0, 0, 0, 5};
+        s.gameScoreB = {99, 10, 21, 29, 0, 0, 0, 3};
+    });
     m.recountGamesWon();
+    const MatchState& s = m.state();
     QCOMPARE(s.gamesWonA, 2); // 21-10 and 30-29; slot 0 is not a game
     QCOMPARE(s.gamesWonB, 1); // 10-21; 5-3 is unfinished
 }
@@ -353,7 +368,7 @@ void TestMatch::clearMatchStartsFresh()
     MatchEngine m;
     closeGames(m, {{21, 10}, {21, 10}});
     setPoints(m, 3, 4);
-    m.state().server = Side::B;
+    setUp(m, [](MatchState& s) { s.server = Side::B; });
     m.clearMatch();
     m.serveFromFirstServer();
     const MatchState& s = m.state();
@@ -365,7 +380,7 @@ void TestMatch::clearMatchStartsFresh()
     m.setFirstServeA(false);
     m.serveFromFirstServer();
     QCOMPARE(s.server, Side::B);
-    m.state().game = 2;
+    setUp(m, [](MatchState& s) { s.game = 2; });
     m.serveFromParity();
     QCOMPARE(s.server, Side::A);
 }

@@ -62,6 +62,8 @@ private slots:
     void sendRefusesWhatItCannotDeliver();
     void heartbeatWhenQuietDeadWhenSilent();
     void peerThatStopsReadingIsDropped();
+    void refusalReasonsReadAsKnownOnes_data();
+    void refusalReasonsReadAsKnownOnes();
 
 private:
     // The scoreboard's end of the most recent connection.
@@ -312,6 +314,32 @@ void TestProtocolChannel::peerThatStopsReadingIsDropped()
     QCOMPARE(dead.size(), 1);
     QVERIFY(ticks > 1);
     QVERIFY(!board->send(5, text));
+}
+
+void TestProtocolChannel::refusalReasonsReadAsKnownOnes_data()
+{
+    QTest::addColumn<int>("wire");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("wrong code") << 1 << int(LoginRefusal::WrongCode);
+    QTest::newRow("unknown device") << 4 << int(LoginRefusal::UnknownDevice);
+    QTest::newRow("zero") << 0 << int(LoginRefusal::WrongCode);
+    QTest::newRow("one past the last") << 5 << int(LoginRefusal::WrongCode);
+    QTest::newRow("0xff") << 0xff << int(LoginRefusal::WrongCode);
+}
+
+// A reason byte from a newer or broken board never becomes a value outside
+// the enum; it is taken as a wrong code.
+void TestProtocolChannel::refusalReasonsReadAsKnownOnes()
+{
+    QFETCH(int, wire);
+    QFETCH(int, reason);
+    auto remote = connectedClient();
+    QVERIFY(remote);
+    MessageChannel* board = acceptNext();
+    QVERIFY(board);
+    Recorder atRemote(remote.get());
+    board->socket()->write(encodeFrame({FrameKind::LoginRefused, 0, QByteArray(1, char(wire))}));
+    QTRY_COMPARE(atRemote.log, QStringList{QStringLiteral("answer 0 %1").arg(reason)});
 }
 
 QTEST_GUILESS_MAIN(TestProtocolChannel)

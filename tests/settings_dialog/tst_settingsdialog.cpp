@@ -8,11 +8,13 @@
 #include "scoreboard/settings_dialog/fontchooserdialog.h"
 #include "scoreboard/settings_dialog/settingsdialog.h"
 #include "scoreboard/settings_dialog/settingsdialogservices.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +29,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(FontSpec)
+Q_DECLARE_METATYPE(Setting)
 
 char* toString(const FontSpec& font)
 {
@@ -64,6 +70,55 @@ public:
     QStringList pictureFolders;
     QList<QColor> colorsOffered;
     QStringList errors;
+};
+
+// Counts the writes of one file as the kernel reports them for its folder:
+// a rename onto its name (an atomic replace) or a close after writing it in
+// place. Two writes for one command are two moments at which a power cut
+// leaves a file the operator never asked for.
+class FileWriteCounter {
+public:
+    explicit FileWriteCounter(const QString& path)
+        : m_name(QFile::encodeName(QFileInfo(path).fileName()))
+        , m_watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        if (m_watch >= 0 && ::inotify_add_watch(m_watch, folder.constData(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+            ::close(m_watch);
+            m_watch = -1;
+        }
+    }
+    ~FileWriteCounter()
+    {
+        if (m_watch >= 0)
+            ::close(m_watch);
+    }
+    FileWriteCounter(const FileWriteCounter&) = delete;
+    FileWriteCounter& operator=(const FileWriteCounter&) = delete;
+
+    bool isWatching() const { return m_watch >= 0; }
+
+    // The writes since the last call. The kernel queues an event within the
+    // call that caused it, so everything done before this call is counted.
+    int takeWrites()
+    {
+        int writes = 0;
+        alignas(inotify_event) char buffer[16384];
+        ssize_t size;
+        while ((size = ::read(m_watch, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && m_name == event->name)
+                    ++writes;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return writes;
+    }
+
+private:
+    QByteArray m_name;
+    int m_watch;
 };
 
 // Every key with a value of its own, so a key stored from the wrong control
@@ -248,8 +303,12 @@ private slots:
     void editsAreStoredInPlace();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
-    void fontButtonStoresAtOnce_data();
-    void fontButtonStoresAtOnce();
+    void fontIsStoredWithTheFields_data();
+    void fontIsStoredWithTheFields();
+    void confirmWritesTheFileOnce_data();
+    void confirmWritesTheFileOnce();
+    void refusedConfirmChangesNothing_data();
+    void refusedConfirmChangesNothing();
     void failedWriteKeepsDialogOpen();
 
     void fontBoxHandsBackWhatItWasGiven_data();
@@ -504,7 +563,7 @@ void TestSettingsDialog::storedValueIsShownAndStoredBack_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QByteArray>("stored");
 
-    QTest::newRow("match format stays locked at best of three")
+    QTest::newRow("match format list stays locked at its first entry")
         << QByteArray("mode=2") << QByteArray("cbb_mode") << QString("0 三局两胜制 (disabled)") << QByteArray("0");
     QTest::newRow("show mode in the list")
         << QByteArray("ShowMode=1") << QByteArray("cbb_showMode") << QString("1 上选手下旗帜") << QByteArray("1");
@@ -654,61 +713,187 @@ void TestSettingsDialog::cancelWritesNothing()
     QCOMPARE(readBytes(iniPath()), fullFile);
 }
 
-void TestSettingsDialog::fontButtonStoresAtOnce_data()
+void TestSettingsDialog::fontIsStoredWithTheFields_data()
 {
     QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<Setting>("font");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<FontSpec>("offered");
-    QTest::addColumn<bool>("confirmed");
-    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("boxConfirmed");
+    QTest::addColumn<bool>("dialogConfirmed");
+    QTest::addColumn<FontSpec>("stored"); // as the file holds it afterwards
 
     const FontSpec fresh;
-    const QByteArray chosenKeys = "_FontName=Noto Sans\n_FontSize=20\n_FontColor=255\n"
-                                  "_FontStyle=[fsBold,fsItalic]\n";
-    auto keys = [&chosenKeys](const QByteArray& prefix) {
-        QByteArray text = "[SYSTEM]\nPairingCode=<code>\n[Font]\n" + chosenKeys;
-        return text.replace("\n_", "\n" + prefix + "_");
-    };
+    const FontSpec chosen = fontOf("Noto Sans", 20, 255, true, true);
     // The title opens at the 12 points the board draws it in.
     FontSpec freshTitle;
     freshTitle.size = 12;
-    QTest::newRow("title") << QByteArray("btn_font_title") << QByteArray() << freshTitle << true << keys("Title");
-    QTest::newRow("teams") << QByteArray("btn_font_term") << QByteArray() << fresh << true << keys("Term1");
-    QTest::newRow("players") << QByteArray("btn_font_person") << QByteArray() << fresh << true << keys("Person1");
-    QTest::newRow("banner") << QByteArray("btn_font_end") << QByteArray() << fresh << true << keys("pnl_end");
+    QTest::newRow("title") << QByteArray("btn_font_title") << Setting::TitleFont << QByteArray() << freshTitle << true
+                           << true << chosen;
+    QTest::newRow("teams") << QByteArray("btn_font_term") << Setting::TeamFont << QByteArray() << fresh << true << true
+                           << chosen;
+    QTest::newRow("players") << QByteArray("btn_font_person") << Setting::PlayerFont << QByteArray() << fresh << true
+                             << true << chosen;
+    QTest::newRow("banner") << QByteArray("btn_font_end") << Setting::BannerFont << QByteArray() << fresh << true
+                            << true << chosen;
     const QByteArray stored = "[Font]\nTerm1_FontName=黑体\nTerm1_FontSize=28\n"
                               "Term1_FontColor=-16777208\nTerm1_FontStyle=[fsItalic]\n";
-    QTest::newRow("stored font is offered, box cancelled")
-        << QByteArray("btn_font_term") << stored << fontOf("黑体", 28, qint32(0xFF000008), false, true) << false
-        << stored + "[SYSTEM]\nPairingCode=<code>\n";
+    const FontSpec storedFont = fontOf("黑体", 28, qint32(0xFF000008), false, true);
+    QTest::newRow("chosen, then the settings cancelled")
+        << QByteArray("btn_font_term") << Setting::TeamFont << stored << storedFont << true << false << storedFont;
+    QTest::newRow("stored font offered, box cancelled")
+        << QByteArray("btn_font_term") << Setting::TeamFont << stored << storedFont << false << true << storedFont;
 }
 
-void TestSettingsDialog::fontButtonStoresAtOnce()
+// A confirmed font box writes nothing: the font waits for 确定 with the
+// other fields, and 取消 drops it with them.
+void TestSettingsDialog::fontIsStoredWithTheFields()
 {
     QFETCH(QByteArray, button);
+    QFETCH(Setting, font);
     QFETCH(QByteArray, before);
     QFETCH(FontSpec, offered);
-    QFETCH(bool, confirmed);
-    QFETCH(QByteArray, after);
+    QFETCH(bool, boxConfirmed);
+    QFETCH(bool, dialogConfirmed);
+    QFETCH(FontSpec, stored);
 
     if (!before.isEmpty())
         writeBytes(iniPath(), before);
     SettingsFile settings(iniPath());
     FakeServices services;
-    if (confirmed)
+    if (boxConfirmed)
         services.fontAnswer = fontOf("Noto Sans", 20, 255, true, true);
     SettingsDialog dialog(settings, programFolder(), services);
     dialog.show();
+    const QByteArray opened = readBytes(iniPath());
 
     auto* fontButton = child<QToolButton>(dialog, button.constData());
     QCOMPARE(fontButton->toolTip(), QStringLiteral("字体"));
     QTest::mouseClick(fontButton, Qt::LeftButton);
-    QCOMPARE(services.fontsOffered, QList<FontSpec>{offered});
-    // Cancelling the settings themselves does not take the font back.
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(readBytes(iniPath()), opened);
+    // Opened again, the box shows the font the dialog will store.
+    QTest::mouseClick(fontButton, Qt::LeftButton);
+    const FontSpec pending = services.fontAnswer.value_or(offered);
+    QCOMPARE(services.fontsOffered, (QList<FontSpec>{offered, pending}));
 
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(readBytes(iniPath()), withShownCode(after, dialog));
+    if (dialogConfirmed)
+        QTest::mouseClick(child<QPushButton>(dialog, "text"), Qt::LeftButton);
+    else
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+
+    QCOMPARE(dialog.result(), int(dialogConfirmed ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(loadFontSpec(SettingsFile(iniPath()), font, SettingsReader::Board), stored);
+    if (!dialogConfirmed)
+        QCOMPARE(readBytes(iniPath()), opened);
+    QVERIFY(services.errors.isEmpty());
+}
+
+void TestSettingsDialog::confirmWritesTheFileOnce_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("edited"); // fields, the pairing code and two fonts
+
+    QTest::newRow("nothing edited") << fullFile << false;
+    QTest::newRow("fields, code and fonts edited") << fullFile << true;
+    QTest::newRow("fresh file, every key added") << QByteArray() << false;
+}
+
+// However many keys change, 确定 replaces the file once: a power cut leaves
+// the old settings or the new ones, never a mixture.
+void TestSettingsDialog::confirmWritesTheFileOnce()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, edited);
+    if (!file.isEmpty())
+        writeBytes(iniPath(), file);
+    SettingsFile settings(iniPath());
+    FakeServices services;
+    services.fontAnswer = fontOf("Noto Sans", 20, 255, true, true);
+    SettingsDialog dialog(settings, programFolder(), services);
+    dialog.show();
+    FileWriteCounter counter(iniPath());
+    QVERIFY(counter.isWatching());
+
+    if (edited) {
+        child<QLineEdit>(dialog, "edt_title")->setText(QStringLiteral("Open 2024"));
+        child<QLineEdit>(dialog, "edt_IP")->setText(QStringLiteral("10.0.0.9"));
+        child<QLineEdit>(dialog, "edt_PairingCode")->setText(QStringLiteral("777888"));
+        child<QComboBox>(dialog, "cbb_Scoring")->setCurrentIndex(2);
+        QTest::mouseClick(child<QToolButton>(dialog, "btn_font_title"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(dialog, "btn_font_end"), Qt::LeftButton);
+    }
+    QCOMPARE(counter.takeWrites(), 0);
+    QTest::mouseClick(child<QPushButton>(dialog, "text"), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(counter.takeWrites(), 1);
+    const SettingsFile written(iniPath());
+    if (file.isEmpty())
+        QCOMPARE(readBytes(iniPath()), withShownCode(freshDefaults, dialog));
+    else if (!edited)
+        QCOMPARE(readBytes(iniPath()), file);
+    if (edited) {
+        QCOMPARE(written.readString("SYS", "Title", "<missing>"), QByteArray("Open 2024"));
+        QCOMPARE(written.readString("SYSTEM", "IP", "<missing>"), QByteArray("10.0.0.9"));
+        QCOMPARE(written.readString("SYSTEM", "PairingCode", "<missing>"), QByteArray("777888"));
+        QCOMPARE(written.readString("SYSTEM", "DeviceKeys", "<missing>"), QByteArray());
+        QCOMPARE(written.readString("SYSTEM", "Scoring", "<missing>"), QByteArray("2x21+11"));
+        QCOMPARE(loadFontSpec(written, Setting::TitleFont, SettingsReader::Board), *services.fontAnswer);
+        QCOMPARE(loadFontSpec(written, Setting::BannerFont, SettingsReader::Board), *services.fontAnswer);
+    }
+}
+
+void TestSettingsDialog::refusedConfirmChangesNothing_data()
+{
+    QTest::addColumn<bool>("readOnly"); // otherwise the disk refuses the bytes
+
+    QTest::newRow("file marked read-only") << true;
+    QTest::newRow("disk refuses the bytes") << false;
+}
+
+// A refused 确定 leaves the file byte for byte, says so once and keeps
+// every edit, the chosen font too, for a second 确定 once the cause is gone.
+void TestSettingsDialog::refusedConfirmChangesNothing()
+{
+    QFETCH(bool, readOnly);
+    writeBytes(iniPath(), fullFile);
+    SettingsFile settings(iniPath());
+    FakeServices services;
+    services.fontAnswer = fontOf("Noto Sans", 20, 255, true, true);
+    SettingsDialog dialog(settings, programFolder(), services);
+    dialog.show();
+    child<QLineEdit>(dialog, "edt_title")->setText(QStringLiteral("Open 2024"));
+    child<QLineEdit>(dialog, "edt_PairingCode")->setText(QStringLiteral("777888"));
+    QTest::mouseClick(child<QToolButton>(dialog, "btn_font_term"), Qt::LeftButton);
+    FileWriteCounter counter(iniPath());
+    QVERIFY(counter.isWatching());
+
+    const QFile::Permissions writable = QFile::permissions(iniPath());
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup));
+        QTest::mouseClick(child<QPushButton>(dialog, "text"), Qt::LeftButton);
+        QVERIFY(QFile::setPermissions(iniPath(), writable));
+    } else {
+        const FileSizeLimit limit(16);
+        if (!limit.isActive())
+            QSKIP("this system refuses a file size limit");
+        QTest::mouseClick(child<QPushButton>(dialog, "text"), Qt::LeftButton);
+    }
+
+    QCOMPARE(services.errors.size(), 1);
+    QVERIFY(!services.errors.first().isEmpty());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(counter.takeWrites(), 0);
+    QCOMPARE(readBytes(iniPath()), fullFile);
+
+    QTest::mouseClick(child<QPushButton>(dialog, "text"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(services.errors.size(), 1);
+    QCOMPARE(counter.takeWrites(), 1);
+    const SettingsFile written(iniPath());
+    QCOMPARE(written.readString("SYS", "Title", "<missing>"), QByteArray("Open 2024"));
+    QCOMPARE(written.readString("SYSTEM", "PairingCode", "<missing>"), QByteArray("777888"));
+    QCOMPARE(loadFontSpec(written, Setting::TeamFont, SettingsReader::Board), *services.fontAnswer);
 }
 
 void TestSettingsDialog::failedWriteKeepsDialogOpen()
@@ -724,16 +909,16 @@ void TestSettingsDialog::failedWriteKeepsDialogOpen()
     // at 确定.
     QVERIFY(isPairingCode(child<QLineEdit>(dialog, "edt_PairingCode")->text().toLatin1()));
     QVERIFY(services.errors.isEmpty());
+    // A chosen font waits for 确定, so the box meets no refusal of its own.
+    QTest::mouseClick(child<QToolButton>(dialog, "btn_font_title"), Qt::LeftButton);
+    QVERIFY(services.errors.isEmpty());
 
     QTest::mouseClick(child<QPushButton>(dialog, "text"), Qt::LeftButton);
-    // One box: the store stops at the first refused key.
+    // One box for the one write.
     QCOMPARE(services.errors, QStringList{"Unable to write to " + iniPath()});
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-
-    QTest::mouseClick(child<QToolButton>(dialog, "btn_font_title"), Qt::LeftButton);
-    QCOMPARE(services.errors.size(), 2);
-    QVERIFY(dialog.isVisible());
+    QVERIFY(QFileInfo(iniPath()).isDir());
 }
 
 void TestSettingsDialog::fontBoxHandsBackWhatItWasGiven_data()

@@ -9,6 +9,7 @@
 #include "protocol/messagechannel.h"
 #include "protocol/messageids.h"
 #include "protocol/pairingproof.h"
+#include "remote/boardlink.h"
 #include "scoreboard/display/boardlabel.h"
 #include "scoreboard/remote_server/remoteserver.h"
 #include "scoreboard/settings/settingsfile.h"
@@ -71,28 +72,27 @@ struct PairedDevice {
 
     static PairedDevice pairWith(quint16 port)
     {
-        Remote r(port);
-        PairedDevice device;
-        QObject::connect(&r.channel, &MessageChannel::deviceKeyReceived,
-            [&](const QByteArray& id, const QByteArray& wrapped) {
-                device.id = id;
-                device.key = wrapDeviceKey(Code, r.challenge, wrapped);
-            });
-        if (r.login())
-            (void)QTest::qWaitFor([&] { return !r.refusals.isEmpty(); }, 3000);
-        return device;
+        BoardLink link;
+        link.setPairingCode(Code);
+        bool answered = false;
+        QObject::connect(&link, &BoardLink::paired, [&] { answered = true; });
+        QObject::connect(&link, &BoardLink::refused, [&] { answered = true; });
+        link.connectToBoard(QHostAddress::LocalHost, port);
+        (void)QTest::qWaitFor([&] { return answered; }, 3000);
+        return {link.deviceId(), link.deviceKey()};
     }
 
-    // 0 when accepted, else the refusal's reason.
+    // 0 when accepted, else the refusal's reason; -1 when there was no answer.
     int logIn(quint16 port) const
     {
-        Remote r(port);
-        if (!QTest::qWaitFor([&] { return !r.challenge.isEmpty(); }, 3000))
-            return -1;
-        r.channel.sendDeviceLogin(id, pairingProof(key, r.challenge, RemoteAppName), RemoteAppName);
-        if (!QTest::qWaitFor([&] { return !r.refusals.isEmpty(); }, 3000))
-            return -1;
-        return r.refusals.first();
+        BoardLink link;
+        link.setDevice(id, key);
+        int answer = -1;
+        QObject::connect(&link, &BoardLink::paired, [&] { answer = 0; });
+        QObject::connect(&link, &BoardLink::refused, [&](LoginRefusal reason) { answer = int(reason); });
+        link.connectToBoard(QHostAddress::LocalHost, port);
+        (void)QTest::qWaitFor([&] { return answer >= 0; }, 3000);
+        return answer;
     }
 };
 
@@ -139,6 +139,7 @@ private slots:
     void pauseMessagesEndABreakAfterTheFirstReset();
     void nextGameFromTwoRemotesClosesTheGameOnce();
     void missingNameIsSentAsTheBoardsDefault();
+    void handEditedNamesReachNoViewerBeforeTheBoard();
     void everyChangeOfEndsIsSentToEveryRemote();
     void pairedDevicesOutliveGuessingAndRestarts();
     void newCodeShutsEveryDeviceOut();
@@ -444,11 +445,34 @@ void TestRemoteLink::missingNameIsSentAsTheBoardsDefault()
 {
     Court c;
     c.folder.writeIni("[SYS]\nname1=张伟\n[SYSTEM]\nIP=127.0.0.001\nPairingCode=246810\n");
+    // Remotes hear the names the board shows, so the board takes the file first.
+    c.window->openSettings();
     c.action("Action_net")->trigger();
     Remote r(c.port);
     QTRY_COMPARE(r.received.size(), 2);
     QCOMPARE(r.received[0].second, QByteArray("张伟"));
     QCOMPARE(r.received[1], qMakePair(wireId(ScoreboardNoticeId::NameB), QByteArray("姓名2")));
+}
+
+// A name typed into oru.ini by hand while the board runs reaches the board,
+// the remotes and the web pages together: when the board applies its settings.
+void TestRemoteLink::handEditedNamesReachNoViewerBeforeTheBoard()
+{
+    Court c;
+    const auto person1 = [&] { return c.window->findChild<BoardLabel*>(QStringLiteral("Person1"))->text(); };
+    QCOMPARE(person1(), QStringLiteral("张伟"));
+    QByteArray edited = c.folder.ini();
+    QVERIFY(edited.contains("name1=张伟"));
+    edited.replace("name1=张伟", "name1=王芳");
+    c.folder.writeIni(edited);
+    c.window->run(BoardCommand::PointA);
+    QCOMPARE(c.m().pointsA, 1);
+    QCOMPARE(c.window->boardState().nameA, QByteArray("张伟"));
+    QCOMPARE(person1(), QStringLiteral("张伟"));
+
+    c.window->openSettings();
+    QCOMPARE(c.window->boardState().nameA, QByteArray("王芳"));
+    QCOMPARE(person1(), QStringLiteral("王芳"));
 }
 
 // The remote's buttons follow the players: each change of ends, and the reset

@@ -12,12 +12,14 @@
 //  - a message id converts to a command or notice only when it is that one's id.
 
 #include "protocol/boardstate.h"
+#include "protocol/boardstatefield.h"
 #include "protocol/framedecoder.h"
 #include "protocol/frameencoder.h"
 #include "protocol/messageids.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 #include <cstdint>
 #include <cstdlib>
@@ -114,9 +116,14 @@ void checkRoundTrip(QByteArrayView input)
     check(frames.back() == Frame{FrameKind::Heartbeat, 0, {}});
 
     // A state text of any bytes reads without harm; written again it is one
-    // line a field, and reads back as itself from then on.
+    // line a field, each under its own key in the table's order, and reads
+    // back as itself from then on.
     const QByteArray written = encodeBoardState(decodeBoardState(input));
-    check(written.count('\n') == 18 && !written.contains('\r'));
+    check(written.endsWith('\n') && !written.contains('\r'));
+    const QList<QByteArray> lines = written.chopped(1).split('\n');
+    check(std::size_t(lines.size()) == boardStateFields().size());
+    for (std::size_t i = 0; i < boardStateFields().size(); ++i)
+        check(lines[qsizetype(i)].startsWith(QByteArray(boardStateFields()[i].wireKey) + '='));
     const BoardState settled = decodeBoardState(written);
     check(decodeBoardState(encodeBoardState(settled)) == settled);
 

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-class MessageChannel;
+class BoardLink;
 
 // A remote control without a window, meant to live on a thread of its own so
 // that its sending competes with the scoreboard for nothing but the CPU. Every
@@ -38,7 +38,7 @@ signals:
 private:
     void markSent();
 
-    MessageChannel* m_channel = nullptr;
+    BoardLink* m_link = nullptr;
     bool m_loggedIn = false;
     QString m_gaveUp; // why this end took the board for dead; empty if it did not
     std::atomic<qint64> m_sentAt{0};

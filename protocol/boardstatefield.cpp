@@ -1,0 +1,164 @@
+#include "protocol/boardstatefield.h"
+
+#include <QByteArrayList>
+#include <QJsonArray>
+#include <QString>
+
+#include "protocol/boardstate.h"
+
+namespace {
+
+// How one kind of value is spelled in each format. Each codec reads back
+// anything at all, the writer's own output or not, without complaint:
+// a newer board's odd values must never stop an older viewer.
+
+int numberFrom(QByteArrayView text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+struct Number {
+    static QByteArray toWire(int value) { return QByteArray::number(value); }
+    static int fromWire(QByteArrayView text) { return numberFrom(text); }
+    static QJsonValue toJson(int value) { return value; }
+    static int fromJson(const QJsonValue& value) { return value.toInt(); }
+};
+
+// 1 or 0 on the wire, true or false in JSON.
+struct Flag {
+    static QByteArray toWire(bool value) { return value ? "1" : "0"; }
+    static bool fromWire(QByteArrayView text) { return numberFrom(text) != 0; }
+    static QJsonValue toJson(bool value) { return value; }
+    static bool fromJson(const QJsonValue& value) { return value.toBool(); }
+};
+
+// A name as the settings file holds it: bytes on the wire, so an older
+// remote shows what it always showed; text in JSON, as the pages need.
+struct Name {
+    static QByteArray toWire(const QByteArray& value) { return value; }
+    static QByteArray fromWire(QByteArrayView text) { return text.toByteArray(); }
+    static QJsonValue toJson(const QByteArray& value) { return QString::fromLocal8Bit(value); }
+    static QByteArray fromJson(const QJsonValue& value) { return value.toString().toLocal8Bit(); }
+};
+
+// A name the board makes up itself (the counting scheme's), plain ASCII.
+struct Word {
+    static QByteArray toWire(const QByteArray& value) { return value; }
+    static QByteArray fromWire(QByteArrayView text) { return text.toByteArray(); }
+    static QJsonValue toJson(const QByteArray& value) { return QString::fromLatin1(value); }
+    static QByteArray fromJson(const QJsonValue& value) { return value.toString().toLatin1(); }
+};
+
+// true for side A. Anything but "B" reads as A, as it always did.
+struct Side {
+    static QByteArray toWire(bool a) { return a ? "A" : "B"; }
+    static bool fromWire(QByteArrayView text) { return text != "B"; }
+    static QJsonValue toJson(bool a) { return QString::fromLatin1(toWire(a)); }
+    static bool fromJson(const QJsonValue& value) { return value.toString() != QLatin1String("B"); }
+};
+
+struct Break {
+    static QByteArray toWire(BoardState::Break kind)
+    {
+        switch (kind) {
+        case BoardState::Break::None: return "none";
+        case BoardState::Break::Interval: return "interval";
+        case BoardState::Break::TechnicalTimeout: return "timeout";
+        }
+        return "none";
+    }
+    static BoardState::Break fromWire(QByteArrayView name)
+    {
+        if (name == "interval")
+            return BoardState::Break::Interval;
+        if (name == "timeout")
+            return BoardState::Break::TechnicalTimeout;
+        return BoardState::Break::None;
+    }
+    static QJsonValue toJson(BoardState::Break kind) { return QString::fromLatin1(toWire(kind)); }
+    static BoardState::Break fromJson(const QJsonValue& value) { return fromWire(value.toString().toLatin1()); }
+};
+
+// Every finished game, A's points first: "21-10 19-21" on the wire,
+// [[21,10],[19,21]] in JSON.
+struct Games {
+    using List = std::vector<std::pair<int, int>>;
+
+    static QByteArray toWire(const List& games)
+    {
+        QByteArrayList pairs;
+        for (const auto& [a, b] : games)
+            pairs << QByteArray::number(a) + '-' + QByteArray::number(b);
+        return pairs.join(' ');
+    }
+    static List fromWire(QByteArrayView text)
+    {
+        List games;
+        for (const QByteArray& pair : text.toByteArray().split(' ')) {
+            const qsizetype dash = pair.indexOf('-');
+            if (dash > 0)
+                games.push_back({numberFrom(pair.left(dash)), numberFrom(pair.mid(dash + 1))});
+        }
+        return games;
+    }
+    static QJsonValue toJson(const List& games)
+    {
+        QJsonArray array;
+        for (const auto& [a, b] : games)
+            array.append(QJsonArray{a, b});
+        return array;
+    }
+    static List fromJson(const QJsonValue& value)
+    {
+        List games;
+        for (const QJsonValue& pair : value.toArray()) {
+            if (pair.isArray())
+                games.push_back({pair[0].toInt(), pair[1].toInt()});
+        }
+        return games;
+    }
+};
+
+// One row: the member it reads and writes, and the codec that spells it.
+template <typename Codec, auto Member> BoardStateField row(const char* wireKey, const char* jsonKey)
+{
+    return {
+        wireKey,
+        jsonKey,
+        [](const BoardState& s) { return Codec::toWire(s.*Member); },
+        [](BoardState& s, QByteArrayView v) { s.*Member = Codec::fromWire(v); },
+        [](const BoardState& s) { return Codec::toJson(s.*Member); },
+        [](BoardState& s, const QJsonValue& v) { s.*Member = Codec::fromJson(v); },
+        [](const BoardState& a, const BoardState& b) { return a.*Member == b.*Member; },
+    };
+}
+
+} // namespace
+
+const std::vector<BoardStateField>& boardStateFields()
+{
+    using S = BoardState;
+    static const std::vector<BoardStateField> fields{
+        row<Name, &S::nameA>("nameA", "nameA"),
+        row<Name, &S::nameB>("nameB", "nameB"),
+        row<Number, &S::pointsA>("pointsA", "pointsA"),
+        row<Number, &S::pointsB>("pointsB", "pointsB"),
+        row<Number, &S::gamesWonA>("gamesA", "gamesA"),
+        row<Number, &S::gamesWonB>("gamesB", "gamesB"),
+        row<Number, &S::game>("game", "game"),
+        row<Side, &S::serveA>("serve", "serve"),
+        row<Break, &S::breakKind>("break", "break"),
+        row<Number, &S::breakSecondsLeft>("breakLeft", "breakLeft"),
+        row<Flag, &S::matchOver>("matchOver", "matchOver"),
+        row<Flag, &S::canAddPoint>("canPoint", "canPoint"),
+        row<Flag, &S::canNextGame>("canNextGame", "canNextGame"),
+        row<Word, &S::scheme>("scheme", "scheme"),
+        row<Name, &S::teamA>("teamA", "teamA"),
+        row<Name, &S::teamB>("teamB", "teamB"),
+        row<Side, &S::leftSideA>("left", "leftSide"),
+        row<Games, &S::finishedGames>("scores", "games"),
+    };
+    return fields;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// The board's operator commands. A shortcut, a menu entry and a remote
+// message all run the same command through MatchController::run, so a
+// command's guards (a pause before the first reset all, a point during a
+// break) hold whatever the source. The ways to reach each one are the table
+// in scoreboard/shell/boardcommand.h.
+enum class BoardCommand {
+    PointA,
+    PointB,
+    UndoPointA,
+    UndoPointB,
+    SwitchServe,
+    Pause1,
+    Pause2,
+    NextGame,
+    RemoteServer,
+    EndInterval,
+    EndTechnicalTimeout,
+    // Shows the other side on the left, as the players change ends.
+    ChangeEnds,
+};

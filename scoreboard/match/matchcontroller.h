@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <functional>
+
+#include <optional>
+
+#include "scoreboard/match/matchengine.h"
+#include "scoreboard/match/boardcommandid.h"
+#include "scoreboard/timing/breaks.h"
+
+class QTimer;
+class SettingsFile;
+
+// The match as every viewer shows it: the board, the remote controls and the
+// web pages are all drawn from one of these, so they cannot disagree.
+struct MatchSnapshot {
+    MatchState match;
+    // The running break, if any, and its seconds left.
+    std::optional<BreakKind> breakKind;
+    int breakSecondsLeft = 0;
+    // The operator is offered the change of ends (deciding game's interval).
+    bool changeEndsCue = false;
+    // The game in play is over and waits for the next game: its winner.
+    std::optional<Side> finishedGameWinner;
+    bool matchOver = false;
+    // The match was closed on this board since the last reset: the banner.
+    bool matchOverBanner = false;
+    // Names and teams as the board last applied them from the settings.
+    QByteArray nameA;
+    QByteArray nameB;
+    QByteArray teamA;
+    QByteArray teamB;
+    bool canAddPoint = false;
+    bool canNextGame = false;
+    // The pause commands do nothing until the first reset all.
+    bool pausesEnabled = false;
+    QByteArray scheme;
+    int games = 0;
+    // The scheme oru.ini names when it waits for the next reset all.
+    std::optional<QByteArray> pendingScheme;
+
+    Side matchWinner() const;
+};
+
+// The rules of a match in play, with no widget: it owns the engine, the
+// counting scheme, the breaks, the operator's cues and when the match is
+// saved. Commands come in through run(); every change goes out as one
+// snapshot through changed(). Notices for the operator are signals, so the
+// one who shows them chooses how.
+class MatchController : public QObject {
+    Q_OBJECT
+public:
+    explicit MatchController(SettingsFile& settings, QObject* parent = nullptr);
+
+    const MatchSnapshot& snapshot() const { return m_snapshot; }
+    const MatchEngine& engine() const { return m_engine; }
+    const MatchState& state() const { return m_engine.state(); }
+    // The tick of the running break is a public slot of Breaks; tests drive it.
+    Breaks& breaks() { return m_breaks; }
+    const Breaks& breaks() const { return m_breaks; }
+    int matchFormat() const { return m_engine.matchFormat(); }
+
+    // Start-up in two steps around the board's layout, which needs the
+    // number of games: open() chooses the scheme and checks the stored match;
+    // resume() takes the names, the first server, the stored match and its serve.
+    void open();
+    void resume();
+    // After the settings were edited: names, teams, the first server and an
+    // idle scheme change are taken from the file; only here and at start-up.
+    void applySettings();
+
+    // A board command with its guards; commands that are no match's
+    // (the network switch) do nothing here.
+    void run(BoardCommand command);
+    void resetMatch();
+
+    // True while oru.ini lacks the match the board shows.
+    bool isMatchUnsaved() const { return m_matchUnsaved; }
+    // Saves the whole match again while it is unsaved; the retry timer calls
+    // it every SaveRetrySeconds.
+    void retryMatchSave();
+    // Counts the tries to write the match, so a caller that already tried
+    // within one command is not made to try twice.
+    quint64 saveAttempts() const { return m_saveAttempts; }
+    static constexpr int SaveRetrySeconds = 5;
+
+signals:
+    void changed(const MatchSnapshot& snapshot);
+    // The board is about to wait for the disk: whatever shows the match
+    // should be drawn first.
+    void aboutToSave();
+    void saveRefused(const QString& path);
+    void saveRecovered(const QString& path);
+    void unknownSchemeNamed(const QByteArray& typed, const QByteArray& playing);
+    void storedMatchRejected(const QByteArray& key);
+    // A break ran out or was cut short: the cue for the end sound.
+    void breakEnded();
+
+private:
+    void addPoint(Side side);
+    void takePoint(Side side);
+    void switchServe();
+    void nextGame();
+    void changeEnds();
+
+    void takeSettings();
+    const CountingScheme& configuredScheme();
+    void refreshPendingScheme();
+    bool playScheme(const CountingScheme& scheme);
+    void takeConfiguredSchemeIfIdle();
+    int readStoredGame();
+    void rejectImpossibleMatch();
+    void restoreServe();
+
+    void saveMatch();
+    void saveMatchInPlay();
+    void storeMatch(const std::function<void()>& write);
+    void onMatchSaveRefused(const QString& path);
+    void onMatchSaved();
+
+    void publish();
+
+    SettingsFile& m_settings;
+    MatchEngine m_engine;
+    Breaks m_breaks;
+    QTimer* m_saveRetryTimer = nullptr;
+    MatchSnapshot m_snapshot;
+    QByteArray m_nameA;
+    QByteArray m_nameB;
+    QByteArray m_teamA;
+    QByteArray m_teamB;
+    // The scheme oru.ini named when last read: start-up, settings, reset all.
+    QByteArray m_configuredScheme;
+    bool m_changeEndsCue = false;
+    bool m_matchOverBanner = false;
+    bool m_pausesEnabled = false;
+    // The key of a stored value no match can have: the stored match is not taken.
+    std::optional<QByteArray> m_rejectedKey;
+    // The unknown scheme name last reported, so the operator hears of it once.
+    std::optional<QByteArray> m_reportedUnknownScheme;
+    // [SYSTEM] SaveEveryPoint: every change to the match is saved at once.
+    bool m_saveEveryCommand = false;
+    // A refused save is told once, on the change from saved to unsaved, and
+    // the match saved again until the file takes it.
+    bool m_matchUnsaved = false;
+    quint64 m_saveAttempts = 0;
+};
