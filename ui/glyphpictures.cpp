@@ -3,9 +3,12 @@
 #include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QCoreApplication>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -87,6 +90,47 @@ const Picture* pictureOf(QChar c, const GlyphLook& look)
     return kept;
 }
 
+// Pictures asked for ahead of their use. They wait for the first frame: at
+// start-up drawing every score of a 4K board ahead took most of the time to the
+// first frame, which itself shows only a few characters. After it they are
+// drawn one per turn of the event loop, so input is never kept waiting for
+// more than one picture, and they are ready long before an operator's first
+// point; a character shown sooner is drawn when it is shown.
+struct Pending {
+    QChar character;
+    GlyphLook look;
+};
+
+std::deque<Pending>& pending()
+{
+    static std::deque<Pending> queue;
+    return queue;
+}
+
+bool framePainted = false;
+bool drawingScheduled = false;
+
+void scheduleDrawing();
+
+void drawOnePending()
+{
+    drawingScheduled = false;
+    if (pending().empty())
+        return;
+    const Pending next = pending().front();
+    pending().pop_front();
+    pictureOf(next.character, next.look);
+    scheduleDrawing();
+}
+
+void scheduleDrawing()
+{
+    if (drawingScheduled || pending().empty() || !framePainted)
+        return;
+    drawingScheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), &drawOnePending);
+}
+
 QPoint penPosition(const QPointF& origin, const QString& text, int index, const QFontMetricsF& metrics)
 {
     const qreal x = origin.x() + metrics.horizontalAdvance(text.left(index));
@@ -118,14 +162,23 @@ void GlyphPictures::draw(QPainter& painter, const QPointF& origin, const QString
         std::unique_ptr<Picture> once(drawPicture(text.at(i), look));
         painter.drawPixmap(pen + once->offset, once->pixmap);
     }
+    framePainted = true;
+    scheduleDrawing();
 }
 
 void GlyphPictures::prepare(const QString& text, const GlyphLook& look)
 {
+    // Without an event loop there is no later turn to draw them in.
+    const bool now = QCoreApplication::instance() == nullptr;
     for (QChar c : text) {
-        if (!c.isSpace())
+        if (c.isSpace() || cache().contains(keyOf(c, look)))
+            continue;
+        if (now)
             pictureOf(c, look);
+        else
+            pending().push_back({c, look});
     }
+    scheduleDrawing();
 }
 
 QRect GlyphPictures::characterRect(const QPointF& origin, const QString& text, int index, const GlyphLook& look)

@@ -37,7 +37,9 @@ bool canDraw(const QString& text);
 // Draws text with the left end of its baseline at origin.
 void draw(QPainter& painter, const QPointF& origin, const QString& text, const GlyphLook& look);
 
-// Draws the pictures text needs, without showing them.
+// Has the pictures text needs drawn ahead of their use, without showing them:
+// once something has been drawn from pictures (the first frame), one per turn
+// of the event loop.
 void prepare(const QString& text, const GlyphLook& look);
 
 // The pixels character `index` of text covers when drawn from origin,

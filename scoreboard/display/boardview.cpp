@@ -604,6 +604,32 @@ void BoardView::centreBottomGroup(const BoardSettings& s, int matchFormat)
 
 // ---- the match -----------------------------------------------------------
 
+// Points, games, the grid and the serve are drawn whole each time; a break,
+// the banner and the ends are drawn as they change.
+void BoardView::show(const MatchSnapshot& now)
+{
+    showGameNumbers(now.games);
+    showLeftSide(now.match.leftSide, now.match);
+    clearGameWinner();
+    if (now.finishedGameWinner)
+        markGameWinner(*now.finishedGameWinner);
+    showBanner(now);
+    showBreakOf(now);
+    showOperatorCues(now);
+    m_shown = now;
+}
+
+void BoardView::showBanner(const MatchSnapshot& now)
+{
+    const bool wasShown = m_shown && m_shown->matchOverBanner;
+    if (now.matchOverBanner && !wasShown) {
+        const QByteArray& winner = now.matchWinner() == Side::A ? now.nameA : now.nameB;
+        showMatchOver(QString::fromLocal8Bit(winner));
+    } else if (!now.matchOverBanner) {
+        m_matchOverBanner->hide();
+    }
+}
+
 void BoardView::showMatch(const MatchState& state)
 {
     const MatchState m = asSeen(state, m_leftSide);
@@ -724,6 +750,20 @@ void BoardView::clearGameWinner()
 
 // ---- breaks --------------------------------------------------------------
 
+// A countdown starts once, with its break; after that only its seconds move.
+void BoardView::showBreakOf(const MatchSnapshot& now)
+{
+    const bool wasShown = m_shown && m_shown->breakKind;
+    if (!now.breakKind) {
+        if (wasShown)
+            hideBreak();
+    } else if (!wasShown) {
+        showBreak(*now.breakKind, now.breakSecondsLeft);
+    } else if (m_shown->breakSecondsLeft != now.breakSecondsLeft) {
+        showBreakSecondsLeft(now.breakSecondsLeft);
+    }
+}
+
 void BoardView::showBreak(BreakKind kind, int seconds)
 {
     m_breakLetter->show();
@@ -742,6 +782,44 @@ void BoardView::hideBreak()
 {
     m_countdown->reset();
     m_countdownPanel->hide();
+}
+
+// ---- the operator's lines ---------------------------------------------------
+
+void BoardView::setOperatorKeys(const QString& changeEndsLine, const QString& nextGameKey)
+{
+    m_changeEndsLine = changeEndsLine;
+    m_nextGameKey = nextGameKey;
+}
+
+// The board's own strip keeps none of the lines it passes on.
+void BoardView::sendOperatorCuesTo(const OperatorCueSink& sink)
+{
+    m_operatorCueSink = sink;
+    for (OperatorCue cue : {OperatorCue::NextGame, OperatorCue::ChangeEnds, OperatorCue::PendingScheme})
+        hideOperatorCue(cue);
+}
+
+// A finished game refuses further points until the operator closes it: the
+// hall sees who won it, the operator what to press.
+void BoardView::showOperatorCues(const MatchSnapshot& now)
+{
+    setOperatorCue(OperatorCue::ChangeEnds, now.changeEndsCue, m_changeEndsLine);
+    setOperatorCue(OperatorCue::NextGame, now.finishedGameWinner.has_value(),
+        QStringLiteral("按 %1 进入下一局").arg(m_nextGameKey));
+    setOperatorCue(OperatorCue::PendingScheme, now.pendingScheme.has_value(),
+        QStringLiteral("计分制 %1 将在总复位后生效")
+            .arg(QString::fromLatin1(now.pendingScheme.value_or(QByteArray()))));
+}
+
+void BoardView::setOperatorCue(OperatorCue cue, bool shown, const QString& text)
+{
+    if (m_operatorCueSink)
+        m_operatorCueSink(cue, shown, text);
+    else if (shown)
+        showOperatorCue(cue, text);
+    else
+        hideOperatorCue(cue);
 }
 
 BoardLabel* BoardView::operatorLabel(OperatorCue cue) const

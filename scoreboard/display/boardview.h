@@ -4,7 +4,9 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
+#include "scoreboard/match/matchcontroller.h"
 #include "scoreboard/match/matchstate.h"
 #include "scoreboard/settings/boardsettings.h"
 #include "scoreboard/timing/breaks.h"
@@ -27,8 +29,8 @@ enum class OperatorCue {
 
 // The scoreboard as players and spectators see it: every element at its
 // place in the design, named (objectName) as the design names it. The window
-// tells it what to show; nothing outside this class moves, shows or colours
-// an element.
+// hands it the match as one snapshot; nothing outside this class moves,
+// shows or colours an element.
 class BoardView : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ public:
     static constexpr int Height = 768;
 
     using MessageSink = std::function<void(const QString&)>;
+    // Takes the operator's lines instead of the board's own strip.
+    using OperatorCueSink = std::function<void(OperatorCue cue, bool shown, const QString& text)>;
 
     explicit BoardView(QWidget* parent = nullptr);
 
@@ -63,38 +67,57 @@ public:
     // The background of the winning cell of a finished game.
     QColor winnerColor() const { return m_winnerColor; }
 
-    // Points, games won and the cells of finished games.
+    // The whole match as the snapshot has it: the ends, points, games won,
+    // the grid, the serve light, the finished game's winner, the banner, the
+    // break and the operator's lines. Only what changed since the last
+    // snapshot is started anew (a break's countdown, the banner).
+    void show(const MatchSnapshot& match);
+    using QWidget::show;
+
+    // The keys the operator's lines name, as the command table names them:
+    // the whole line offering the change of ends, and the next game's key.
+    void setOperatorKeys(const QString& changeEndsLine, const QString& nextGameKey);
+    // For a board on another screen than the operator's: its lines go there.
+    void sendOperatorCuesTo(const OperatorCueSink& sink);
+
+    // Points, games won and the cells of finished games, without the rest of
+    // a snapshot: for measuring and checking the drawing alone.
     void showMatch(const MatchState& state);
     void showPoints(Side side, int points);
-    void showServe(Side server);
-    // Shows `left` on the left: names, teams, logos, points, games won, the
-    // serve light and the grid's rows move to the other half together.
-    void showLeftSide(Side left, const MatchState& state);
     Side leftSide() const { return m_leftSide; }
-    void showGameNumbers(int matchFormat);
     // A fresh match: no finished games, no marks, no banner.
     void clearMatch();
-    // The banner over the board, its caption followed by a line naming the
-    // winner (none when `winner` is empty).
-    void showMatchOver(const QString& winner);
-    // The winner of the game just finished, marked on its points for the
-    // whole hall until the next game starts.
-    void markGameWinner(Side winner);
-    void clearGameWinner();
 
     // The countdown with the break's letter: in a band over the title row,
     // or (without the band) as the design has it, covering the score area.
     void setBreakBand(bool band);
     bool hasBreakBand() const { return m_breakBand; }
+
+private:
+    void showServe(Side server);
+    // Shows `left` on the left: names, teams, logos, points, games won, the
+    // serve light and the grid's rows move to the other half together.
+    void showLeftSide(Side left, const MatchState& state);
+    void showGameNumbers(int matchFormat);
+    // The banner over the board, its caption followed by a line naming the
+    // winner (none when `winner` is empty).
+    void showMatchOver(const QString& winner);
+    void showBanner(const MatchSnapshot& match);
+    // The winner of the game just finished, marked on its points for the
+    // whole hall until the next game starts.
+    void markGameWinner(Side winner);
+    void clearGameWinner();
+    void showBreakOf(const MatchSnapshot& match);
     void showBreak(BreakKind kind, int seconds);
     void showBreakSecondsLeft(int secondsLeft);
     void hideBreak();
+    void showOperatorCues(const MatchSnapshot& match);
+    void setOperatorCue(OperatorCue cue, bool shown, const QString& text);
     // A line for the operator in the strip at the board's bottom edge, beside
     // the game grid and clear of every score; left until hidden.
     void showOperatorCue(OperatorCue cue, const QString& text);
     void hideOperatorCue(OperatorCue cue);
 
-private:
     void placeSelf();
     void buildTopAndMiddle();
     void buildCountdown();
@@ -172,4 +195,11 @@ private:
     // The layout's width in design pixels, whatever the scale.
     int m_layoutWidth = NarrowWidth;
     bool m_breakBand = false;
+    // The snapshot last shown, so a change is drawn as a change (a break
+    // starting, the banner coming up) and not from scratch.
+    std::optional<MatchSnapshot> m_shown;
+    QString m_changeEndsLine;
+    QString m_nextGameKey;
+    // Empty while the lines go to the board's own strip.
+    OperatorCueSink m_operatorCueSink;
 };

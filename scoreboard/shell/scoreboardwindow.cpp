@@ -64,6 +64,7 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
     m_settings = std::make_unique<SettingsFile>(m_programFolder + QString::fromLatin1(SettingsFileName));
     m_controller = new MatchController(*m_settings, this);
     m_board = new BoardView(this);
+    nameOperatorKeys();
     m_qrCode = new QrCodePanel(this);
     m_qrCodeTimer = new QTimer(this);
     m_qrCodeTimer->setObjectName(QStringLiteral("QrCodeTimer"));
@@ -98,7 +99,7 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
 void ScoreboardWindow::wireController()
 {
     connect(m_controller, &MatchController::changed, this, [this](const MatchSnapshot& match) {
-        showMatch(match);
+        followMatch(match);
         publishState();
     });
     connect(m_controller, &MatchController::breakEnded, this, &ScoreboardWindow::playBreakEndSound);
@@ -286,61 +287,27 @@ void ScoreboardWindow::contextMenuEvent(QContextMenuEvent* event)
 
 // ---- the match on the board ------------------------------------------------
 
-// Points, games, the grid and the serve are drawn whole each time; a break,
-// the match-over banner and the ends are drawn as they change.
-void ScoreboardWindow::showMatch(const MatchSnapshot& now)
+// The one place the board is shown the match; the window's own pause
+// commands and the remotes' ends follow the same snapshot.
+void ScoreboardWindow::followMatch(const MatchSnapshot& now)
 {
-    const bool endsChanged = m_shown && m_shown->match.leftSide != now.match.leftSide;
-    const bool bannerShown = m_shown && m_shown->matchOverBanner;
-    m_board->showGameNumbers(now.games);
-    m_board->showLeftSide(now.match.leftSide, now.match);
-    m_board->clearGameWinner();
-    if (now.finishedGameWinner)
-        m_board->markGameWinner(*now.finishedGameWinner);
-    if (now.matchOverBanner && !bannerShown)
-        m_board->showMatchOver(nameOf(now.matchWinner()));
-    showBreak(now);
-    showOperatorCues(now);
+    const bool endsChanged = m_shownLeftSide && *m_shownLeftSide != now.match.leftSide;
+    m_board->show(now);
     action(BoardCommand::Pause1)->setEnabled(now.pausesEnabled);
     action(BoardCommand::Pause2)->setEnabled(now.pausesEnabled);
-    m_shown = now;
+    m_shownLeftSide = now.match.leftSide;
     // Only the board and the remote controls' buttons follow the players.
     if (endsChanged)
         m_remoteServer->sendToAll(leftSideNotice(), QByteArray());
 }
 
-void ScoreboardWindow::showBreak(const MatchSnapshot& now)
-{
-    const bool wasShown = m_shown && m_shown->breakKind;
-    if (!now.breakKind) {
-        if (wasShown)
-            m_board->hideBreak();
-    } else if (!wasShown) {
-        m_board->showBreak(*now.breakKind, now.breakSecondsLeft);
-    } else if (m_shown->breakSecondsLeft != now.breakSecondsLeft) {
-        m_board->showBreakSecondsLeft(now.breakSecondsLeft);
-    }
-}
-
-// A finished game refuses further points until the operator closes it: the
-// hall sees who won it, the operator what to press.
-void ScoreboardWindow::showOperatorCues(const MatchSnapshot& now)
+// The board names the operator's keys as the command table does.
+void ScoreboardWindow::nameOperatorKeys()
 {
     const BoardCommandRow& changeEnds = rowOf(BoardCommand::ChangeEnds);
-    setOperatorCue(OperatorCue::ChangeEnds, now.changeEndsCue,
-        QStringLiteral("%1  %2").arg(
-            QString::fromUtf8(changeEnds.caption), QString::fromLatin1(changeEnds.primaryShortcut)));
-    setOperatorCue(OperatorCue::NextGame, now.finishedGameWinner.has_value(),
-        QStringLiteral("按 %1 进入下一局").arg(QString::fromLatin1(rowOf(BoardCommand::NextGame).primaryShortcut)));
-    setOperatorCue(OperatorCue::PendingScheme, now.pendingScheme.has_value(),
-        QStringLiteral("计分制 %1 将在总复位后生效").arg(QString::fromLatin1(now.pendingScheme.value_or(QByteArray()))));
-}
-
-// The side's name as the board shows it.
-QString ScoreboardWindow::nameOf(Side side) const
-{
-    const MatchSnapshot& match = m_controller->snapshot();
-    return QString::fromLocal8Bit(side == Side::A ? match.nameA : match.nameB);
+    m_board->setOperatorKeys(QStringLiteral("%1  %2").arg(QString::fromUtf8(changeEnds.caption),
+                                 QString::fromLatin1(changeEnds.primaryShortcut)),
+        QString::fromLatin1(rowOf(BoardCommand::NextGame).primaryShortcut));
 }
 
 // The board shows the operator's lines only when the operator shares its
@@ -351,30 +318,12 @@ void ScoreboardWindow::placeOperatorCues(const QByteArray& boardScreen)
     if (operatorScreen.isEmpty() || m_platform.screenGeometry(boardScreen) == operatorScreen)
         return;
     m_operatorPanel = new OperatorPanel(operatorScreen, this);
-}
-
-void ScoreboardWindow::setOperatorCue(OperatorCue cue, bool shown, const QString& text)
-{
-    if (shown)
-        showOperatorCue(cue, text);
-    else
-        hideOperatorCue(cue);
-}
-
-void ScoreboardWindow::showOperatorCue(OperatorCue cue, const QString& text)
-{
-    if (m_operatorPanel)
-        m_operatorPanel->showCue(cue, text);
-    else
-        m_board->showOperatorCue(cue, text);
-}
-
-void ScoreboardWindow::hideOperatorCue(OperatorCue cue)
-{
-    if (m_operatorPanel)
-        m_operatorPanel->hideCue(cue);
-    else
-        m_board->hideOperatorCue(cue);
+    m_board->sendOperatorCuesTo([panel = m_operatorPanel](OperatorCue cue, bool shown, const QString& text) {
+        if (shown)
+            panel->showCue(cue, text);
+        else
+            panel->hideCue(cue);
+    });
 }
 
 void ScoreboardWindow::playBreakEndSound()
@@ -393,7 +342,7 @@ void ScoreboardWindow::resetMatch()
     m_controller->resetMatch();
     if (m_controller->matchFormat() != games) {
         applySettings();
-        showMatch(m_controller->snapshot());
+        followMatch(m_controller->snapshot());
     }
 }
 
@@ -581,7 +530,7 @@ void ScoreboardWindow::openSettings()
     // The match first, as its scheme decides the bottom row; then the board.
     m_controller->applySettings();
     applySettings();
-    showMatch(m_controller->snapshot());
+    followMatch(m_controller->snapshot());
     // Names changed in the dialog reach the remotes at once.
     publishState();
 }

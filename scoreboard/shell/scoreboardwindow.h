@@ -14,7 +14,6 @@
 
 class BoardView;
 class OperatorPanel;
-enum class OperatorCue;
 class Platform;
 class SettingsFile;
 class QrCodePanel;
@@ -86,16 +85,12 @@ private:
         QMenu* menu, const char* name, const QString& caption, const std::function<void()>& handler);
     void runGuarded(const std::function<void()>& work);
 
-    // The one place the board is told what the match looks like.
-    void showMatch(const MatchSnapshot& match);
-    void showBreak(const MatchSnapshot& match);
-    void showOperatorCues(const MatchSnapshot& match);
-    QString nameOf(Side side) const;
+    // Every snapshot, after every command, remote message, break tick and
+    // settings change, reaches the board through here and nowhere else.
+    void followMatch(const MatchSnapshot& match);
+    void nameOperatorKeys();
     // The operator's lines: on the board's operator strip, or on the
     // operator's own screen when the board stands on another.
-    void showOperatorCue(OperatorCue cue, const QString& text);
-    void hideOperatorCue(OperatorCue cue);
-    void setOperatorCue(OperatorCue cue, bool shown, const QString& text);
     void placeOperatorCues(const QByteArray& boardScreen);
     void toggleRemoteServer();
     void startRemoteServer();
@@ -128,9 +123,8 @@ private:
     // Each command's action and context-menu entry, by the command's row.
     std::array<QAction*, BoardCommands.size()> m_actions{};
     std::array<QAction*, BoardCommands.size()> m_menuEntries{};
-    // What the board shows now, so a change is drawn as a change (a break
-    // starting, the ends swapped) and not from scratch.
-    std::optional<MatchSnapshot> m_shown;
+    // The side shown on the left, so the remotes hear of a change of ends once.
+    std::optional<Side> m_shownLeftSide;
     // What the paired remotes were last told, so a change is sent once.
     BoardState m_publishedState;
     bool m_statePublishPending = false;

@@ -78,6 +78,7 @@ private slots:
     void looksLikeTheLayersDrawnDirectly_data();
     void looksLikeTheLayersDrawnDirectly();
     void eachCharacterIsDrawnOncePerLook();
+    void preparedPicturesWaitForTheFirstFrame();
     void characterRectCoversTheInk();
     void textThatCannotBeCut();
 };
@@ -130,6 +131,25 @@ void TestGlyphPictures::eachCharacterIsDrawnOncePerLook()
     for (int i = 0; i < 2; ++i)
         GlyphPictures::draw(painter, QPointF(10, 250), QStringLiteral("9"), raisedLook(212));
     QCOMPARE(GlyphPictures::picturesDrawn() - before, 5);
+}
+
+// At start-up the first frame comes first: what is prepared is drawn in the
+// turns after it, and ready before the first point, which then only copies.
+void TestGlyphPictures::preparedPicturesWaitForTheFirstFrame()
+{
+    const GlyphLook look = raisedLook(150, Qt::cyan);
+    const int before = GlyphPictures::picturesDrawn();
+    GlyphPictures::prepare(QStringLiteral("0123"), look);
+    QCOMPARE(GlyphPictures::picturesDrawn() - before, 0);
+    QImage image = blank(QSize(400, 300));
+    QPainter painter(&image);
+    GlyphPictures::draw(painter, QPointF(10, 200), QStringLiteral("0"), look);
+    QCOMPARE(GlyphPictures::picturesDrawn() - before, 1);
+    QTRY_COMPARE(GlyphPictures::picturesDrawn() - before, 4);
+    GlyphPictures::draw(painter, QPointF(10, 200), QStringLiteral("123"), look);
+    GlyphPictures::prepare(QStringLiteral("3210"), look);
+    QCoreApplication::processEvents();
+    QCOMPARE(GlyphPictures::picturesDrawn() - before, 4);
 }
 
 // What a one-character repaint relies on: nothing of the character is drawn
