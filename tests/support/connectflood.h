@@ -33,7 +33,8 @@ public:
             m_thread.join();
     }
 
-    // Connections made per second while it ran.
+    // Connections made so far, and per second once it has stopped.
+    int connects() const { return int(m_connects); }
     int rate() const { return m_elapsedMs > 0 ? int(m_connects * 1000 / m_elapsedMs) : 0; }
 
 private:
@@ -49,6 +50,10 @@ private:
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             if (fd < 0)
                 continue;
+            // Closed with a reset, so a long flood leaves no TIME_WAIT behind
+            // and does not run out of local ports.
+            const linger reset{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             // Waiting a moment for the handshake makes each connect one the
             // server must accept, not one the kernel drops unseen.
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 || errno == EINPROGRESS) {

@@ -21,13 +21,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <thread>
 #include <vector>
 
 #include "scoreboard/web/guardedtcpserver.h"
 #include "scoreboard/web/webserver.h"
+#include "tests/support/connectflood.h"
 #include "tests/web/testpage.h"
 
 namespace {
@@ -140,39 +139,6 @@ QByteArray header(const QByteArray& head, const QByteArray& name)
     }
     return {};
 }
-
-// Connects and closes in a loop on a thread of its own, as fast as the
-// board's listening queue takes them, until destroyed.
-class ConnectFlood {
-public:
-    explicit ConnectFlood(quint16 port)
-        : m_thread([this, port] { run(port); })
-    {
-    }
-    ~ConnectFlood()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    int connects() const { return m_connects; }
-
-private:
-    void run(quint16 port)
-    {
-        while (!m_stop) {
-            // On loopback the handshake is done by the time connect returns,
-            // when the board's queue has room; the attacker waits for nothing.
-            const int fd = connectRaw(port, true);
-            if (isConnected(fd))
-                ++m_connects;
-            ::close(fd);
-        }
-    }
-
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_connects{0};
-    std::thread m_thread;
-};
 
 } // namespace
 
