@@ -13,13 +13,9 @@ bool isReachableScore(int a, int b, const GameRules& rules)
 {
     if (a < 0 || b < 0 || a > rules.cap || b > rules.cap)
         return false;
-    if (!isGameFinished(a, b, rules))
-        return true;
-    // The rally before the last must have left the game open; with equal
-    // scores either side may have won it.
-    const bool lastToA = a >= b && a > 0 && !isGameFinished(a - 1, b, rules);
-    const bool lastToB = b >= a && b > 0 && !isGameFinished(a, b - 1, rules);
-    return lastToA || lastToB;
+    // The point that reached the cap ended the game, so the other side never
+    // reached it too; every lower score is a −1 correction away.
+    return a < rules.cap || b < rules.cap;
 }
 
 Side gameWinner(int a, int b)

@@ -6,8 +6,9 @@
 // Over when a side has the game's points with a lead of two, or has reached
 // the cap. Without rules, the ordinary game of the default scheme.
 bool isGameFinished(int a, int b, const GameRules& rules = defaultCountingScheme().game);
-// A score the game can show: both sides within 0 … cap, and, when the game
-// is over, over by its last point only (24-10 was already over at 21-10).
+// A score the board can come to by points and −1 corrections: both sides
+// within 0 … cap, not both at it. 25-10 is one (25-23, then thirteen −1s),
+// and a board must take back after a restart whatever it showed before.
 bool isReachableScore(int a, int b, const GameRules& rules = defaultCountingScheme().game);
 // Winner of a finished game; a tie counts for B, as the score grid shows it.
 Side gameWinner(int a, int b);

@@ -217,6 +217,7 @@ void TestKillRestart::everyRestartShowsAMatchTheBoardShowed()
             model = BoardModel(MatchState{});
         }
         QList<MatchState> shown{model.state()};
+        QString sent; // the commands of this run, for a failure's message
 
         QProcess board;
         QVERIFY(startBoard(board));
@@ -262,6 +263,7 @@ void TestKillRestart::everyRestartShowsAMatchTheBoardShowed()
             remote.socket()->flush();
             model.run(command);
             shown.append(model.state());
+            sent += QString::number(int(command)) + QLatin1Char(' ');
             ++commandsSent;
             pumpEventsFor(int(m_random.bounded(4)));
         }
@@ -274,9 +276,10 @@ void TestKillRestart::everyRestartShowsAMatchTheBoardShowed()
         const bool known
             = std::any_of(shown.begin(), shown.end(), [&](const MatchState& m) { return sameMatch(m, *after); });
         QVERIFY2(known,
-            qPrintable(QStringLiteral("after kill %1 the file holds %2, never shown; started from %3, last shown %4")
+            qPrintable(QStringLiteral("after kill %1 the file holds %2, never shown; started from %3, last shown %4; "
+                                      "sent %5")
                            .arg(kill)
-                           .arg(describe(*after), describe(shown.first()), describe(shown.last()))));
+                           .arg(describe(*after), describe(shown.first()), describe(shown.last()), sent)));
         if (!sameMatch(*after, shown.first()))
             ++movedOn;
         if (after->game > shown.first().game)

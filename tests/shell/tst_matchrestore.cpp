@@ -292,11 +292,13 @@ void TestMatchRestore::impossibleStoredMatchStartsFresh_data()
     QTest::newRow("negative points") << QByteArray("Score1=-5") << "Score1";
     QTest::newRow("points past the cap") << QByteArray("Score2=31") << "Score2";
     QTest::newRow("points far past the cap") << QByteArray("Score1=999") << "Score1";
-    QTest::newRow("in play past the end") << QByteArray("Score1=25\nScore2=3") << "Score1, Score2";
+    QTest::newRow("in play at both caps") << QByteArray("Score1=30\nScore2=30") << "Score1, Score2";
+    // Corrections can leave a game past its end (22-20, then −1 for B):
+    // what the board showed, it shows again.
+    QTest::newRow("in play past the end") << QByteArray("Score1=25\nScore2=3") << "";
     QTest::newRow("game score far past the cap")
         << QByteArray("Score_Game1A=999\nScore_Game1B=3") << "Score_Game1A, Score_Game1B";
-    QTest::newRow("game won twice over") << QByteArray("Score_Game1A=25\nScore_Game1B=10")
-                                         << "Score_Game1A, Score_Game1B";
+    QTest::newRow("game closed past its end") << QByteArray("Score_Game1A=22\nScore_Game1B=19") << "";
     QTest::newRow("negative game score") << QByteArray("Score_Game2A=21\nScore_Game2B=-1")
                                          << "Score_Game2A, Score_Game2B";
     QTest::newRow("game not over") << QByteArray("Score_Game1A=5\nScore_Game1B=3") << "Score_Game1A, Score_Game1B";
