@@ -13,6 +13,10 @@
 // has its row in boardStateFields() (protocol/boardstatefield.h).
 struct BoardState {
     enum class Break { None, Interval, TechnicalTimeout };
+    // How the match ended when not by its last rally.
+    enum class Ending { None, Retired, Walkover, Disqualified };
+    // A side that may be nobody: the winner before the match is over.
+    enum class Party { Nobody, A, B };
 
     QByteArray nameA;
     QByteArray nameB;
@@ -35,6 +39,21 @@ struct BoardState {
     bool leftSideA = true;
     // The score of every finished game, A's first, in the order played.
     std::vector<std::pair<int, int>> finishedGames;
+    // Cards shown in the match so far: yellow a warning, red a fault.
+    int yellowCardsA = 0;
+    int yellowCardsB = 0;
+    int redCardsA = 0;
+    int redCardsB = 0;
+    // Play is suspended (an injury, a wet court), for this many seconds so far.
+    bool suspended = false;
+    int suspendedSeconds = 0;
+    int shuttles = 0;
+    Ending ending = Ending::None;
+    // The side that retired, did not turn up or was disqualified.
+    Party endedBy = Party::Nobody;
+    // Set once the match is over, by its last rally or by an ending.
+    Party winner = Party::Nobody;
+    bool canUndo = false;
 
     friend bool operator==(const BoardState& a, const BoardState& b);
     friend bool operator!=(const BoardState& a, const BoardState& b) { return !(a == b); }

@@ -81,6 +81,56 @@ struct Break {
     static BoardState::Break fromJson(const QJsonValue& value) { return fromWire(value.toString().toLatin1()); }
 };
 
+struct Ending {
+    using Kind = BoardState::Ending;
+
+    static QByteArray toWire(Kind ending)
+    {
+        switch (ending) {
+        case Kind::None: return {};
+        case Kind::Retired: return "retired";
+        case Kind::Walkover: return "walkover";
+        case Kind::Disqualified: return "disqualified";
+        }
+        return {};
+    }
+    static Kind fromWire(QByteArrayView name)
+    {
+        for (const Kind kind : {Kind::Retired, Kind::Walkover, Kind::Disqualified}) {
+            if (name == toWire(kind))
+                return kind;
+        }
+        return Kind::None;
+    }
+    static QJsonValue toJson(Kind ending) { return QString::fromLatin1(toWire(ending)); }
+    static Kind fromJson(const QJsonValue& value) { return fromWire(value.toString().toLatin1()); }
+};
+
+// "A", "B", or empty for nobody: unlike the serve, a winner may not exist yet.
+struct Party {
+    using Who = BoardState::Party;
+
+    static QByteArray toWire(Who who)
+    {
+        switch (who) {
+        case Who::Nobody: return {};
+        case Who::A: return "A";
+        case Who::B: return "B";
+        }
+        return {};
+    }
+    static Who fromWire(QByteArrayView text)
+    {
+        if (text == "A")
+            return Who::A;
+        if (text == "B")
+            return Who::B;
+        return Who::Nobody;
+    }
+    static QJsonValue toJson(Who who) { return QString::fromLatin1(toWire(who)); }
+    static Who fromJson(const QJsonValue& value) { return fromWire(value.toString().toLatin1()); }
+};
+
 // Every finished game, A's points first: "21-10 19-21" on the wire,
 // [[21,10],[19,21]] in JSON.
 struct Games {
@@ -159,6 +209,17 @@ const std::vector<BoardStateField>& boardStateFields()
         row<Name, &S::teamB>("teamB", "teamB"),
         row<Side, &S::leftSideA>("left", "leftSide"),
         row<Games, &S::finishedGames>("scores", "games"),
+        row<Number, &S::yellowCardsA>("yellowA", "yellowA"),
+        row<Number, &S::yellowCardsB>("yellowB", "yellowB"),
+        row<Number, &S::redCardsA>("redA", "redA"),
+        row<Number, &S::redCardsB>("redB", "redB"),
+        row<Flag, &S::suspended>("suspended", "suspended"),
+        row<Number, &S::suspendedSeconds>("suspendedFor", "suspendedFor"),
+        row<Number, &S::shuttles>("shuttles", "shuttles"),
+        row<Ending, &S::ending>("ending", "ending"),
+        row<Party, &S::endedBy>("endedBy", "endedBy"),
+        row<Party, &S::winner>("winner", "winner"),
+        row<Flag, &S::canUndo>("canUndo", "canUndo"),
     };
     return fields;
 }

@@ -9,7 +9,8 @@
 // scoreboard is A's name. Ids travel as plain qint32 so that a receiver can see
 // (and ignore) numbers that are in neither list.
 
-// Remote control -> scoreboard. The text is always sent empty and never read.
+// Remote control -> scoreboard. The text is sent empty and never read, but
+// for Note's.
 enum class RemoteCommandId : qint32 {
     PointA = 1,
     UndoPointA = 2,
@@ -20,7 +21,25 @@ enum class RemoteCommandId : qint32 {
     PauseB = 7,
     NextGame = 8,
     EndBreak = 9, // ends the running interval or technical timeout
+    Undo = 10, // takes back the match's last event, whatever it was
+    YellowCardA = 11,
+    YellowCardB = 12,
+    RedCardA = 13, // a fault: the rally goes to B
+    RedCardB = 14,
+    Suspend = 15, // play suspended; a clock counts up
+    Resume = 16,
+    NewShuttle = 17,
+    Note = 18, // text: the umpire's note, UTF-8
+    RetiredA = 19, // A gives up: B wins
+    RetiredB = 20,
+    WalkoverA = 21, // A did not turn up: B wins
+    WalkoverB = 22,
+    DisqualifiedA = 23,
+    DisqualifiedB = 24,
 };
+
+// The longest note the board records, in characters; the rest is cut.
+constexpr int MostNoteCharacters = 500;
 
 // Scoreboard -> remote control.
 enum class ScoreboardNoticeId : qint32 {
@@ -45,7 +64,7 @@ constexpr qint32 wireId(ScoreboardNoticeId id)
 // a raw id into the enum unchecked.
 constexpr std::optional<RemoteCommandId> remoteCommandFromWire(qint32 id)
 {
-    if (id < wireId(RemoteCommandId::PointA) || id > wireId(RemoteCommandId::EndBreak))
+    if (id < wireId(RemoteCommandId::PointA) || id > wireId(RemoteCommandId::DisqualifiedB))
         return std::nullopt;
     return static_cast<RemoteCommandId>(id);
 }

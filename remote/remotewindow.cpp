@@ -45,6 +45,33 @@ const QRect ServePlaceA(0, 205, 100, 27);
 const QRect PointsPlaceB(196, 72, 100, 130);
 const QRect ServePlaceB(196, 205, 100, 27);
 
+// The umpire's commands sit in a band of their own below the original form.
+constexpr int UmpireBandTop = 376;
+constexpr int WindowHeight = 471;
+const QRect CardsPlace(0, 30, 100, 30);
+
+struct UmpireButton {
+    const char* name;
+    const char* caption;
+    RemoteCommandId command;
+};
+
+constexpr UmpireButton CardButtons[] = {
+    {"btn_yellowA", "A 黄牌", RemoteCommandId::YellowCardA},
+    {"btn_redA", "A 红牌", RemoteCommandId::RedCardA},
+    {"btn_yellowB", "B 黄牌", RemoteCommandId::YellowCardB},
+    {"btn_redB", "B 红牌", RemoteCommandId::RedCardB},
+};
+
+constexpr UmpireButton EndingButtons[] = {
+    {"btn_retiredA", "A 退赛", RemoteCommandId::RetiredA},
+    {"btn_walkoverA", "A 弃权", RemoteCommandId::WalkoverA},
+    {"btn_disqualifiedA", "A 取消资格", RemoteCommandId::DisqualifiedA},
+    {"btn_retiredB", "B 退赛", RemoteCommandId::RetiredB},
+    {"btn_walkoverB", "B 弃权", RemoteCommandId::WalkoverB},
+    {"btn_disqualifiedB", "B 取消资格", RemoteCommandId::DisqualifiedB},
+};
+
 const QColor ButtonBlue(0x00, 0x00, 0xff);
 const QColor ButtonRed(0xff, 0x00, 0x00);
 
@@ -129,13 +156,43 @@ QString breakText(const BoardState& s)
     return {};
 }
 
+QString clockText(int seconds)
+{
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString sideName(const BoardState& s, BoardState::Party side)
+{
+    const QByteArray name = side == BoardState::Party::A ? s.nameA : s.nameB;
+    if (!name.isEmpty())
+        return QString::fromLocal8Bit(name);
+    return side == BoardState::Party::A ? QStringLiteral("A") : QStringLiteral("B");
+}
+
+QString endingText(const BoardState& s)
+{
+    switch (s.ending) {
+    case BoardState::Ending::None: return {};
+    case BoardState::Ending::Retired: return sideName(s, s.endedBy) + QStringLiteral(" 退赛");
+    case BoardState::Ending::Walkover: return sideName(s, s.endedBy) + QStringLiteral(" 弃权");
+    case BoardState::Ending::Disqualified: return sideName(s, s.endedBy) + QStringLiteral(" 被取消资格");
+    }
+    return {};
+}
+
 QString statusText(const BoardState& s)
 {
     QString text = QStringLiteral("第%1局   局数 %2 : %3").arg(s.game).arg(s.gamesWonA).arg(s.gamesWonB);
     if (!s.scheme.isEmpty())
         text += QStringLiteral("   ") + QString::fromLatin1(s.scheme);
-    if (s.matchOver)
+    if (s.ending != BoardState::Ending::None)
+        text += QStringLiteral("   比赛结束：") + endingText(s);
+    else if (s.matchOver)
         text += QStringLiteral("   比赛结束");
+    else if (s.suspended)
+        text += QStringLiteral("   伤停 ") + clockText(s.suspendedSeconds);
     else if (s.breakKind != BoardState::Break::None)
         text += QStringLiteral("   ") + breakText(s);
     return text;
@@ -162,7 +219,7 @@ RemoteWindow::RemoteWindow(RemotePlatform& platform, quint16 port, QWidget* pare
     , m_settings(platform.settingsFilePath())
 {
     setObjectName(QStringLiteral("frm_admin"));
-    setFixedSize(600, 391);
+    setFixedSize(600, WindowHeight);
     move(318, 151);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -300,6 +357,42 @@ void RemoteWindow::buildControlPanel()
         connect(command, &QPushButton::clicked, this, [this, command] { sendCommand(command); });
 
     buildMatchDisplay();
+    buildUmpireRow();
+}
+
+// Two rows under the original form: the umpire's everyday commands, then the
+// endings, which ask before they send.
+void RemoteWindow::buildUmpireRow()
+{
+    m_umpireRowSeparator = groove(m_controlPanel, "RzSeparator3", Qt::Horizontal, QRect(3, UmpireBandTop - 2, 594, 2));
+    const auto place = [](int column, int width, int row) {
+        return QRect(5 + column * (width + 4), UmpireBandTop + 4 + row * 43, width, 35);
+    };
+    m_undoButton
+        = commandButton(m_controlPanel, "btn_undo", place(0, 70, 0), QStringLiteral("撤销"), RemoteCommandId::Undo);
+    int column = 1;
+    for (const UmpireButton& each : CardButtons) {
+        m_cardButtons << commandButton(
+            m_controlPanel, each.name, place(column++, 70, 0), QString::fromUtf8(each.caption), each.command);
+    }
+    m_suspendButton = commandButton(
+        m_controlPanel, "btn_suspend", place(column++, 70, 0), QStringLiteral("伤停"), RemoteCommandId::Suspend);
+    m_resumeButton = commandButton(
+        m_controlPanel, "btn_resume", place(column++, 70, 0), QStringLiteral("恢复比赛"), RemoteCommandId::Resume);
+    m_resumeButton->setEnabled(false);
+    m_newShuttleButton = commandButton(
+        m_controlPanel, "btn_shuttle", place(column, 70, 0), QStringLiteral("换球"), RemoteCommandId::NewShuttle);
+    for (QPushButton* command :
+        QList<QPushButton*>{m_undoButton, m_suspendButton, m_resumeButton, m_newShuttleButton} + m_cardButtons)
+        connect(command, &QPushButton::clicked, this, [this, command] { sendCommand(command); });
+    column = 0;
+    for (const UmpireButton& each : EndingButtons) {
+        QPushButton* ending = commandButton(
+            m_controlPanel, each.name, place(column++, 94, 1), QString::fromUtf8(each.caption), each.command);
+        setCaptionColour(ending, QColor(0xa0, 0x00, 0x00));
+        connect(ending, &QPushButton::clicked, this, [this, ending] { sendEnding(ending); });
+        m_endingButtons << ending;
+    }
 }
 
 // The points stand large beside each side's big button, so the operator sees
@@ -320,6 +413,8 @@ void RemoteWindow::buildMatchDisplay()
         serve->hide();
     }
     m_statusLabel = displayLabel(m_controlPanel, "lbl_status", QRect(3, 305, 594, 27), pixelFont(SongTi, 18, true));
+    m_cardsALabel = displayLabel(m_sideAGroup, "lbl_cardsA", CardsPlace, pixelFont(SongTi, 14, true));
+    m_cardsBLabel = displayLabel(m_sideBGroup, "lbl_cardsB", CardsPlace, pixelFont(SongTi, 14, true));
 }
 
 void RemoteWindow::showStartPanel()
@@ -451,6 +546,34 @@ void RemoteWindow::showBoardState(const BoardState& state)
     m_pointBButton->setEnabled(state.canAddPoint);
     m_nextGameButton->setEnabled(state.canNextGame);
     m_endBreakButton->setEnabled(state.breakKind != BoardState::Break::None);
+    showUmpireState(state);
+}
+
+// The same rules as the board's: a card after an ending is refused, one
+// after the last rally is not; a suspended match only resumes.
+void RemoteWindow::showUmpireState(const BoardState& state)
+{
+    showCards(m_cardsALabel, state.yellowCardsA, state.redCardsA);
+    showCards(m_cardsBLabel, state.yellowCardsB, state.redCardsB);
+    m_undoButton->setEnabled(state.canUndo);
+    for (QPushButton* card : std::as_const(m_cardButtons))
+        card->setEnabled(state.ending == BoardState::Ending::None);
+    m_suspendButton->setEnabled(!state.suspended && !state.matchOver);
+    m_resumeButton->setEnabled(state.suspended);
+    for (QPushButton* ending : std::as_const(m_endingButtons))
+        ending->setEnabled(!state.matchOver);
+}
+
+// Our own numbers only, so the label may be rich text: each card in its colour.
+void RemoteWindow::showCards(QLabel* label, int yellow, int red)
+{
+    QStringList cards;
+    if (yellow > 0)
+        cards << QStringLiteral("<span style=\"background:#fd0;color:#000\">&nbsp;黄 %1&nbsp;</span>").arg(yellow);
+    if (red > 0)
+        cards << QStringLiteral("<span style=\"background:#d00;color:#fff\">&nbsp;红 %1&nbsp;</span>").arg(red);
+    label->setTextFormat(Qt::RichText);
+    label->setText(cards.join(QStringLiteral(" ")));
 }
 
 void RemoteWindow::showPoints(QLabel* label, int points)
@@ -486,6 +609,13 @@ void RemoteWindow::sendCommand(const QAbstractButton* button)
 void RemoteWindow::sendPause(const QAbstractButton* button)
 {
     if (m_platform.askYesNo(this, QStringLiteral("提示"), QStringLiteral("暂停？")))
+        sendCommand(button);
+}
+
+void RemoteWindow::sendEnding(const QAbstractButton* button)
+{
+    const QString question = QStringLiteral("%1？比赛将结束，比分保留，对方获胜。").arg(button->text());
+    if (m_platform.askYesNo(this, QStringLiteral("结束比赛"), question))
         sendCommand(button);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include "protocol/boardstate.h"
@@ -48,6 +49,8 @@ public:
     void checkConnection();
     void sendCommand(const QAbstractButton* button);
     void sendPause(const QAbstractButton* button);
+    // An ending closes the match, so it asks first.
+    void sendEnding(const QAbstractButton* button);
     void confirmExit();
     // One try of the automatic reconnection, as its timer would run it.
     void reconnect() { m_link->reconnect(); }
@@ -64,6 +67,9 @@ private:
     void buildControlPanel();
     void showStartPanel();
     void buildMatchDisplay();
+    void buildUmpireRow();
+    void showUmpireState(const BoardState& state);
+    void showCards(QLabel* label, int yellow, int red);
     void connectLink();
     bool ensurePairingCode(const QString& question);
     void onPaired();
@@ -107,5 +113,14 @@ private:
     QLabel* m_serveALabel = nullptr;
     QLabel* m_serveBLabel = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QLabel* m_cardsALabel = nullptr;
+    QLabel* m_cardsBLabel = nullptr;
+    GradientSeparator* m_umpireRowSeparator = nullptr;
+    QPushButton* m_undoButton = nullptr;
+    QPushButton* m_suspendButton = nullptr;
+    QPushButton* m_resumeButton = nullptr;
+    QPushButton* m_newShuttleButton = nullptr;
+    QList<QPushButton*> m_cardButtons;
+    QList<QPushButton*> m_endingButtons;
     QTimer* m_connectWatchdog = nullptr;
 };

@@ -17,7 +17,8 @@ packages=(
     fonts-noto-cjk fonts-dejavu-core fonts-dejavu-extra
     # xvfb-run, to start the scoreboard where there is no desktop.
     xvfb xauth
-    # pdftotext, with which the guide's test reads the help PDF's text back.
+    # pdftotext, with which the tests read the text of the help PDF and of a
+    # score sheet back.
     poppler-utils
 )
 

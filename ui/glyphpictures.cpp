@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QCoreApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 
 #include <cmath>
@@ -110,6 +111,23 @@ std::deque<Pending>& pending()
 bool framePainted = false;
 bool drawingScheduled = false;
 
+struct Deferred {
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+
+std::deque<Deferred>& deferred()
+{
+    static std::deque<Deferred> queue;
+    return queue;
+}
+
+void runLater(const Deferred& job)
+{
+    if (job.context)
+        QTimer::singleShot(0, job.context, job.work);
+}
+
 void scheduleDrawing();
 
 void drawOnePending()
@@ -162,8 +180,26 @@ void GlyphPictures::draw(QPainter& painter, const QPointF& origin, const QString
         std::unique_ptr<Picture> once(drawPicture(text.at(i), look));
         painter.drawPixmap(pen + once->offset, once->pixmap);
     }
-    framePainted = true;
+    if (!framePainted) {
+        framePainted = true;
+        for (const Deferred& job : deferred())
+            runLater(job);
+        deferred().clear();
+    }
     scheduleDrawing();
+}
+
+void GlyphPictures::afterFirstFrame(QObject* context, std::function<void()> work)
+{
+    if (QCoreApplication::instance() == nullptr) {
+        work();
+        return;
+    }
+    Deferred job{context, std::move(work)};
+    if (framePainted)
+        runLater(job);
+    else
+        deferred().push_back(std::move(job));
 }
 
 void GlyphPictures::prepare(const QString& text, const GlyphLook& look)

@@ -6,6 +6,9 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QPainter;
 
 // How a text of large glyphs is drawn: its font and colour and, for raised
@@ -41,6 +44,13 @@ void draw(QPainter& painter, const QPointF& origin, const QString& text, const G
 // once something has been drawn from pictures (the first frame), one per turn
 // of the event loop.
 void prepare(const QString& text, const GlyphLook& look);
+
+// Runs work in a turn of the event loop after something has been drawn from
+// pictures (the first frame), or in the next turn once that has happened; at
+// once without an event loop. Nothing runs for a context already gone. For
+// work that only feeds prepare: measuring the texts to prepare costs as much
+// as the frame's own text, and nothing is gained by doing it before.
+void afterFirstFrame(QObject* context, std::function<void()> work);
 
 // The pixels character `index` of text covers when drawn from origin,
 // relief included: what a change of that one character needs repainted.

@@ -106,7 +106,7 @@ void BoardLabel::setFitToBox(bool fit)
 void BoardLabel::setSizingTexts(const QStringList& texts)
 {
     m_sizingTexts = texts;
-    m_steadyFont.reset();
+    forgetFittedFonts();
     update();
 }
 
@@ -135,16 +135,42 @@ QFont BoardLabel::drawingFont(const QString& text) const
     if (!m_fitToBox || width() <= 0)
         return font();
     // Measuring every sizing text is most of a paint's cost: done again only
-    // when the font or the box changes.
+    // when the font or the box's width changes.
+    if (m_fittedWidth != width())
+        forgetFittedFonts();
     if (!m_steadyFont) {
         const QString widest = widestSizingText();
         m_steadyFont = widest.isEmpty() ? font() : fontFittingWidth(font(), widest, width());
+        m_fittedWidth = width();
     }
-    return text.isEmpty() ? *m_steadyFont : fontFittingWidth(*m_steadyFont, text, width());
+    if (text.isEmpty())
+        return *m_steadyFont;
+    if (const auto known = m_fittedFonts.constFind(text); known != m_fittedFonts.constEnd())
+        return *known;
+    // A label whose text keeps changing (a name typed anew, a cue) must not
+    // gather fonts for ever; the texts that repeat (scores) are few.
+    if (m_fittedFonts.size() >= 64)
+        m_fittedFonts.clear();
+    return *m_fittedFonts.insert(text, fontFittingWidth(*m_steadyFont, text, width()));
 }
 
+void BoardLabel::forgetFittedFonts() const
+{
+    m_steadyFont.reset();
+    m_fittedFonts.clear();
+    m_fittedWidth = -1;
+}
+
+// Both points labels size themselves for the same hundred scores in the same
+// font: the widest is measured once for both.
 QString BoardLabel::widestSizingText() const
 {
+    static QHash<QString, QString> known;
+    const QString key = font().key() + QChar(0) + m_sizingTexts.join(QChar(0));
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    if (known.size() >= 16)
+        known.clear();
     const QFontMetricsF metrics(font());
     QString widest;
     qreal widestAdvance = -1;
@@ -155,6 +181,7 @@ QString BoardLabel::widestSizingText() const
             widestAdvance = advance;
         }
     }
+    known.insert(key, widest);
     return widest;
 }
 
@@ -200,16 +227,10 @@ void BoardLabel::paintEvent(QPaintEvent*)
     drawCentredText(painter, box, m_text);
 }
 
-void BoardLabel::resizeEvent(QResizeEvent* event)
-{
-    m_steadyFont.reset();
-    QWidget::resizeEvent(event);
-}
-
 void BoardLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
-        m_steadyFont.reset();
+        forgetFittedFonts();
         adjustToText();
     }
     QWidget::changeEvent(event);

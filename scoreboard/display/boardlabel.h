@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -63,7 +64,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QSize textSize() const;
@@ -71,11 +71,19 @@ private:
     QFont drawingFont(const QString& text) const;
     QString widestSizingText() const;
     GlyphLook raisedLook(const QFont& font) const;
+    void forgetFittedFonts() const;
 
     QString m_text;
     QStringList m_sizingTexts;
-    // The font fitted to the widest sizing text, for this font and box.
+    // The font fitted to the widest sizing text, for this font and the box's
+    // width m_fittedWidth, and the font each text was drawn in at that width.
+    // Fitting measures the text at several sizes, each a font of its own to
+    // load: a label drawing the same texts again is spared all of it. Kept
+    // across resizes that keep the width, such as the one a widget gets when
+    // first shown.
     mutable std::optional<QFont> m_steadyFont;
+    mutable QHash<QString, QFont> m_fittedFonts;
+    mutable int m_fittedWidth = -1;
     QColor m_textColor = Qt::black;
     QColor m_backgroundColor = Qt::white;
     bool m_raised = false;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "scoreboard/display/boardlabel.h"
+#include "scoreboard/display/cardchips.h"
 #include "scoreboard/display/logopicture.h"
 #include "scoreboard/display/placedwidget.h"
 #include "scoreboard/display/raisedframe.h"
@@ -20,6 +21,7 @@
 #include "scoreboard/settings/programfolder.h"
 #include "scoreboard/timing/countdownlabel.h"
 #include "ui/fonts.h"
+#include "ui/glyphpictures.h"
 #include "ui/gradientseparator.h"
 
 namespace {
@@ -196,6 +198,9 @@ void BoardView::buildTopAndMiddle()
     m_teamB = label(this, "Term2", {513, 83, 512, 61}, 0, false);
     m_playerA = label(this, "Person1", {3, 145, 390, 149}, 0, false);
     m_playerB = label(this, "Person2", {630, 145, 390, 149}, 0, false);
+    // Unnamed: no place of their own in the design, they follow their name.
+    m_cardsLeft = new CardChips(m_playerA);
+    m_cardsRight = new CardChips(m_playerB);
     // Names come from the operator and may be longer than their box: they
     // shrink to fit rather than lose their ends.
     for (BoardLabel* name : {m_title, m_teamA, m_teamB, m_playerA, m_playerB})
@@ -440,11 +445,12 @@ void BoardView::applySettings(
     applyColours(s);
     applyFonts(s);
     sizeAndCentreBottomRow(s, matchFormat);
-    prepareDigits();
+    GlyphPictures::afterFirstFrame(this, [this] { prepareDigits(); });
 }
 
-// Every score a game can reach, drawn now in the colours and sizes just
-// set: a point then only copies pictures, however large the screen.
+// Every score a game can reach, drawn in the colours and sizes last set, in
+// the turns after the first frame: a point then only copies pictures,
+// however large the screen.
 void BoardView::prepareDigits()
 {
     for (int n = 0; n <= 30; ++n) {
@@ -616,6 +622,12 @@ void BoardView::show(const MatchSnapshot& now)
     showBanner(now);
     showBreakOf(now);
     showOperatorCues(now);
+    // The cards follow their side when the players change ends.
+    const bool aOnLeft = m_leftSide == Side::A;
+    const Cards& left = aOnLeft ? now.cardsA : now.cardsB;
+    const Cards& right = aOnLeft ? now.cardsB : now.cardsA;
+    m_cardsLeft->setCards(left.yellow, left.red);
+    m_cardsRight->setCards(right.yellow, right.red);
     m_shown = now;
 }
 
@@ -623,8 +635,11 @@ void BoardView::showBanner(const MatchSnapshot& now)
 {
     const bool wasShown = m_shown && m_shown->matchOverBanner;
     if (now.matchOverBanner && !wasShown) {
-        const QByteArray& winner = now.matchWinner() == Side::A ? now.nameA : now.nameB;
-        showMatchOver(QString::fromLocal8Bit(winner));
+        const Side winnerSide = now.matchWinner();
+        const QString winner = QString::fromLocal8Bit(winnerSide == Side::A ? now.nameA : now.nameB);
+        const QString loser = QString::fromLocal8Bit(winnerSide == Side::A ? now.nameB : now.nameA);
+        showMatchOver(now.ending ? endingLine(*now.ending, loser, winner)
+                                 : winner.isEmpty() ? QString() : QStringLiteral("%1 获胜").arg(winner));
     } else if (!now.matchOverBanner) {
         m_matchOverBanner->hide();
     }
@@ -726,9 +741,20 @@ void BoardView::clearMatch()
     m_matchOverBanner->hide();
 }
 
-void BoardView::showMatchOver(const QString& winner)
+// How a match ended other than by its last rally, in the banner's line.
+QString BoardView::endingLine(Ending ending, const QString& loser, const QString& winner)
 {
-    m_matchWinner->setText(winner.isEmpty() ? QString() : QStringLiteral("%1 获胜").arg(winner));
+    switch (ending) {
+    case Ending::Retired: return QStringLiteral("%1 退赛，%2 获胜").arg(loser, winner);
+    case Ending::Walkover: return QStringLiteral("%1 未到场，%2 不战而胜").arg(loser, winner);
+    case Ending::Disqualified: return QStringLiteral("%1 被取消比赛资格，%2 获胜").arg(loser, winner);
+    }
+    return {};
+}
+
+void BoardView::showMatchOver(const QString& line)
+{
+    m_matchWinner->setText(line);
     m_matchOverBanner->raise();
     m_matchOverBanner->show();
 }
@@ -753,7 +779,17 @@ void BoardView::clearGameWinner()
 // A countdown starts once, with its break; after that only its seconds move.
 void BoardView::showBreakOf(const MatchSnapshot& now)
 {
-    const bool wasShown = m_shown && m_shown->breakKind;
+    // A suspension takes the countdown's place and counts up.
+    if (now.suspended) {
+        showSuspension(now.suspendedSeconds);
+        return;
+    }
+    bool wasShown = m_shown && m_shown->breakKind;
+    if (m_suspensionShown) {
+        m_suspensionShown = false;
+        hideBreak();
+        wasShown = false;
+    }
     if (!now.breakKind) {
         if (wasShown)
             hideBreak();
@@ -771,6 +807,18 @@ void BoardView::showBreak(BreakKind kind, int seconds)
     m_countdown->showStandTime(seconds);
     m_countdownPanel->raise();
     m_countdownPanel->show();
+}
+
+void BoardView::showSuspension(int seconds)
+{
+    if (!m_suspensionShown) {
+        m_suspensionShown = true;
+        m_breakLetter->show();
+        m_breakLetter->setText(QStringLiteral("停"));
+        m_countdownPanel->raise();
+        m_countdownPanel->show();
+    }
+    m_countdown->showStandTime(seconds);
 }
 
 void BoardView::showBreakSecondsLeft(int secondsLeft)

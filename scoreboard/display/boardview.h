@@ -12,6 +12,7 @@
 #include "scoreboard/timing/breaks.h"
 
 class BoardLabel;
+class CardChips;
 class CountdownLabel;
 class GradientSeparator;
 class QLabel;
@@ -100,8 +101,11 @@ private:
     void showLeftSide(Side left, const MatchState& state);
     void showGameNumbers(int matchFormat);
     // The banner over the board, its caption followed by a line naming the
-    // winner (none when `winner` is empty).
-    void showMatchOver(const QString& winner);
+    // winner, or how the match ended (none when `line` is empty).
+    void showMatchOver(const QString& line);
+    static QString endingLine(Ending ending, const QString& loser, const QString& winner);
+    // A suspension on the countdown's panel, counting up.
+    void showSuspension(int seconds);
     void showBanner(const MatchSnapshot& match);
     // The winner of the game just finished, marked on its points for the
     // whole hall until the next game starts.
@@ -152,6 +156,10 @@ private:
     BoardLabel* m_teamB = nullptr;
     BoardLabel* m_playerA = nullptr;
     BoardLabel* m_playerB = nullptr;
+    // The cards of the sides shown left and right, on their names.
+    CardChips* m_cardsLeft = nullptr;
+    CardChips* m_cardsRight = nullptr;
+    bool m_suspensionShown = false;
     QLabel* m_logoA = nullptr;
     QLabel* m_logoB = nullptr;
     BoardLabel* m_gamesWonA = nullptr;

@@ -19,4 +19,21 @@ enum class BoardCommand {
     EndTechnicalTimeout,
     // Shows the other side on the left, as the players change ends.
     ChangeEnds,
+    // Takes back the last event of the match, whatever it was.
+    Undo,
+    YellowCardA,
+    YellowCardB,
+    RedCardA,
+    RedCardB,
+    // Play stops (injury, a wet court …) and a clock counts up until it resumes.
+    Suspend,
+    Resume,
+    NewShuttle,
+    // Endings name the side that gives up, does not turn up or is disqualified.
+    RetiredA,
+    RetiredB,
+    WalkoverA,
+    WalkoverB,
+    DisqualifiedA,
+    DisqualifiedB,
 };

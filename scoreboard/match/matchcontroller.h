@@ -7,8 +7,10 @@
 
 #include <optional>
 
-#include "scoreboard/match/matchengine.h"
+#include "scoreboard/journal/matchjournal.h"
 #include "scoreboard/match/boardcommandid.h"
+#include "scoreboard/match/matchengine.h"
+#include "scoreboard/match/playedmatch.h"
 #include "scoreboard/timing/breaks.h"
 
 class QTimer;
@@ -41,6 +43,18 @@ struct MatchSnapshot {
     int games = 0;
     // The scheme oru.ini names when it waits for the next reset all.
     std::optional<QByteArray> pendingScheme;
+    // Cards shown so far in the match, per side.
+    Cards cardsA;
+    Cards cardsB;
+    // Play is suspended (injury …), for this many seconds so far.
+    bool suspended = false;
+    int suspendedSeconds = 0;
+    int shuttles = 0;
+    // How the match ended when not by its last rally, and by whom.
+    std::optional<Ending> ending;
+    Side endedBy = Side::A;
+    // Undo has an event to take back.
+    bool canUndo = false;
 
     Side matchWinner() const;
 };
@@ -56,12 +70,15 @@ public:
     explicit MatchController(SettingsFile& settings, QObject* parent = nullptr);
 
     const MatchSnapshot& snapshot() const { return m_snapshot; }
-    const MatchEngine& engine() const { return m_engine; }
-    const MatchState& state() const { return m_engine.state(); }
+    const MatchEngine& engine() const { return m_match.engine(); }
+    const MatchState& state() const { return m_match.state(); }
+    const MatchJournal& journal() const { return m_journal; }
+    // Tests set the journal's clock; the board runs on the system's.
+    void setClock(MatchJournal::Clock clock) { m_journal.setClock(std::move(clock)); }
     // The tick of the running break is a public slot of Breaks; tests drive it.
     Breaks& breaks() { return m_breaks; }
     const Breaks& breaks() const { return m_breaks; }
-    int matchFormat() const { return m_engine.matchFormat(); }
+    int matchFormat() const { return m_match.engine().matchFormat(); }
 
     // Start-up in two steps around the board's layout, which needs the
     // number of games: open() chooses the scheme and checks the stored match;
@@ -76,9 +93,14 @@ public:
     // (the network switch) do nothing here.
     void run(BoardCommand command);
     void resetMatch();
+    // The umpire's note, recorded in the journal.
+    void addNote(const QString& text);
+    // Seconds on a clock that counts up (a suspension): a new snapshot.
+    // The board's one-second timer calls it; tests call it by hand.
+    void tickClock();
 
-    // True while oru.ini lacks the match the board shows.
-    bool isMatchUnsaved() const { return m_matchUnsaved; }
+    // True while oru.ini or the journal lacks the match the board shows.
+    bool isMatchUnsaved() const { return m_matchUnsaved || m_journalRefused; }
     // Saves the whole match again while it is unsaved; the retry timer calls
     // it every SaveRetrySeconds.
     void retryMatchSave();
@@ -98,14 +120,31 @@ signals:
     void storedMatchRejected(const QByteArray& key);
     // A break ran out or was cut short: the cue for the end sound.
     void breakEnded();
+    // Lines of the journal that could not be played back, in Chinese.
+    void journalDamaged(const QString& path, const QString& what);
 
 private:
-    void addPoint(Side side);
-    void takePoint(Side side);
-    void switchServe();
-    void nextGame();
-    void changeEnds();
+    // One event of play: applied to a copy of the match, recorded, then shown.
+    bool play(MatchEvent event);
+    bool play(EventType type, std::optional<Side> side = std::nullopt);
+    void fillEventDetails(MatchEvent& event, const PlayedMatch& before, const PlayedMatch& after) const;
+    void undo();
+    // Takes the last standing event back; its number, or 0 when none stands.
+    int takeBack(qint64 t);
+    void endBreak();
+    void onBreakRanOut();
+    // Starts, restarts or stops the countdown as the record says.
+    void followBreak();
+    void record(MatchEvent& event);
+    void saveAfter(EventType type);
 
+    // The journal: the match in play read back, or a new one begun.
+    void openJournal();
+    void reportJournalDamage();
+    void rebuildFrom(const JournalReading& reading);
+    void beginJournal();
+    MatchEvent headerEvent() const;
+    void recordNamesIfChanged();
     void takeSettings();
     const CountingScheme& configuredScheme();
     void refreshPendingScheme();
@@ -114,17 +153,35 @@ private:
     int readStoredGame();
     void rejectImpossibleMatch();
     void restoreServe();
+    bool fileHoldsMatchInPlay() const;
 
     void saveMatch();
     void saveMatchInPlay();
     void storeMatch(const std::function<void()>& write);
     void onMatchSaveRefused(const QString& path);
     void onMatchSaved();
+    void onStoreRefused(bool& refused, const QString& where);
+    void onStoreWritten(bool& refused);
 
     void publish();
 
     SettingsFile& m_settings;
-    MatchEngine m_engine;
+    PlayedMatch m_match;
+    // The match before each standing event, and that event's number: undo
+    // steps back one without replaying anything.
+    QList<PlayedMatch> m_before;
+    QList<int> m_standing;
+    MatchJournal m_journal;
+    bool m_journalRefused = false;
+    // Start-up found the match in play in its journal; what it skipped is
+    // told once the board is up.
+    bool m_rebuiltFromJournal = false;
+    JournalReading m_journalReading;
+    // The names the journal last recorded, so a change is recorded once.
+    QByteArray m_recordedNames;
+    // The break the countdown follows: its kind and the record's moment.
+    std::optional<std::pair<BreakKind, qint64>> m_followedBreak;
+    QTimer* m_clockTimer = nullptr;
     Breaks m_breaks;
     QTimer* m_saveRetryTimer = nullptr;
     MatchSnapshot m_snapshot;
@@ -134,8 +191,6 @@ private:
     QByteArray m_teamB;
     // The scheme oru.ini named when last read: start-up, settings, reset all.
     QByteArray m_configuredScheme;
-    bool m_changeEndsCue = false;
-    bool m_matchOverBanner = false;
     bool m_pausesEnabled = false;
     // The key of a stored value no match can have: the stored match is not taken.
     std::optional<QByteArray> m_rejectedKey;

@@ -37,6 +37,8 @@ public:
     // A modal Yes/No question; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) = 0;
     virtual void showAbout(QWidget* parent, const QString& text) = 0;
+    // A modal box asking for a line of text; empty when the operator cancels.
+    virtual QString askText(QWidget* parent, const QString& title, const QString& label) = 0;
     // Hands a document to the desktop's default application and returns at
     // once: false when the desktop would not take it (no program to hand it
     // to), so the caller can say where the document is instead.

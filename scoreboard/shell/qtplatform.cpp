@@ -1,12 +1,13 @@
 #include "scoreboard/shell/qtplatform.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSoundEffect>
+#include <QInputDialog>
 #include <QTimer>
 #include <QUrl>
 
@@ -15,6 +16,7 @@
 #include "scoreboard/shell/boardedgeplacement.h"
 #include "scoreboard/shell/deferrednotice.h"
 #include "scoreboard/shell/operatorscreen.h"
+#include "scoreboard/shell/qtplatformsound.h"
 #include "scoreboard/shell/screenchoice.h"
 
 namespace {
@@ -35,18 +37,8 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 
 QtPlatform::QtPlatform() = default;
 
-QtPlatform::~QtPlatform()
-{
-    // Qt 6.4's sample cache deadlocks at process exit when a sound is still
-    // being decoded: its destructor holds the cache lock while it waits for the
-    // loader thread, which needs that lock to finish. Decoding takes
-    // milliseconds, so let a sound that is still loading get there first.
-    if (!m_sound)
-        return;
-    const QDeadlineTimer deadline(2000);
-    while (m_sound->status() == QSoundEffect::Loading && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+// The player waits for a sound still loading itself; its module stays loaded.
+QtPlatform::~QtPlatform() = default;
 
 QSize QtPlatform::screenSize() const
 {
@@ -117,15 +109,36 @@ bool QtPlatform::openDocument(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+namespace {
+
+// The module beside the program, as it is shipped; else the one this build
+// made, for programs that run from elsewhere in the build (the tests).
+std::unique_ptr<SoundPlayer> loadSoundPlayer()
+{
+    const QString beside
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(SHUTTLEMARK_SOUND_MODULE));
+    QStringList tried;
+    for (const QString& file : {beside, QStringLiteral(SHUTTLEMARK_BUILT_SOUND_MODULE)}) {
+        // Never unloaded: the player's code must outlive the player.
+        QLibrary module(file);
+        if (const auto create = reinterpret_cast<CreateSoundPlayer>(module.resolve(SHUTTLEMARK_SOUND_PLAYER_ENTRY)))
+            return std::unique_ptr<SoundPlayer>(create());
+        tried << module.errorString();
+    }
+    qWarning("No break-end sound: %s", qPrintable(tried.join(QStringLiteral("; "))));
+    return nullptr;
+}
+
+} // namespace
+
 void QtPlatform::playSound(const QString& path)
 {
-    if (!m_sound)
-        m_sound = std::make_unique<QSoundEffect>();
-    const QUrl source = QUrl::fromLocalFile(path);
-    if (m_sound->source() != source)
-        m_sound->setSource(source);
-    m_sound->stop();
-    m_sound->play();
+    if (!m_sound && !m_soundModuleTried) {
+        m_soundModuleTried = true;
+        m_sound = loadSoundPlayer();
+    }
+    if (m_sound)
+        m_sound->play(path);
 }
 
 void QtPlatform::runSettingsDialog(QWidget* parent, SettingsFile& settings, const QString& programFolder)
@@ -134,4 +147,11 @@ void QtPlatform::runSettingsDialog(QWidget* parent, SettingsFile& settings, cons
     SettingsDialog dialog(settings, programFolder, services, parent);
     OperatorScreen keep(&dialog, parent);
     dialog.exec();
+}
+
+QString QtPlatform::askText(QWidget* parent, const QString& title, const QString& label)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+    return ok ? text : QString();
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class QSoundEffect;
+class SoundPlayer;
 
 class QtPlatform : public Platform {
 public:
@@ -18,11 +18,17 @@ public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) override;
     void notify(QWidget* parent, const QString& title, const QString& text, MessageIcon icon) override;
     void showAbout(QWidget* parent, const QString& text) override;
+    QString askText(QWidget* parent, const QString& title, const QString& label) override;
     bool openDocument(const QString& path) override;
     void playSound(const QString& path) override;
     void runSettingsDialog(QWidget* parent, SettingsFile& settings, const QString& programFolder) override;
 
+    // Whether a sound has been handed to the desktop's player: false before
+    // the first sound, or when the sound module would not load.
+    bool hasSoundPlayer() const { return m_sound != nullptr; }
+
 private:
-    // One effect for the whole run: a new break's sound replaces the last.
-    std::unique_ptr<QSoundEffect> m_sound;
+    // Loaded at the first sound; kept for the whole run.
+    std::unique_ptr<SoundPlayer> m_sound;
+    bool m_soundModuleTried = false;
 };

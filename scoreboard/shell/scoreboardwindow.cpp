@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QNetworkInterface>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "scoreboard/shell/operatorpanel.h"
 #include "scoreboard/shell/platform.h"
 #include "scoreboard/shell/popupmenu.h"
+#include "scoreboard/sheet/scoresheet.h"
 #include "scoreboard/web/webserver.h"
 #include "scoreboard/web/webstate.h"
 #include "ui/fonts.h"
@@ -86,6 +88,15 @@ ScoreboardWindow::ScoreboardWindow(Platform& platform, QWidget* parent, quint16 
     // A paired page's buttons speak the remote controls' command ids.
     connect(m_webServer, &WebServer::commandRequested, this,
         [this](qint32 id) { runRemoteMessage(ClientId{}, id, QByteArray()); });
+    // The pages read the match's records, never the controller itself.
+    m_webServer->setMatchRecords({[this] {
+                                      const MatchJournal& journal = m_controller->journal();
+                                      QList<MatchEvent> events;
+                                      if (journal.header())
+                                          events << *journal.header();
+                                      return events + journal.events();
+                                  },
+        [this] { return m_controller->journal().folder(); }});
     m_remoteServer->setObjectName(QStringLiteral("ServerSocket"));
     connect(m_remoteServer, &RemoteServer::clientConnected, this,
         [this](ClientId client) { runGuarded([&] { greetRemote(client); }); });
@@ -122,6 +133,11 @@ void ScoreboardWindow::wireController()
                     .arg(QString::fromLocal8Bit(typed), QString::fromLatin1(playing)),
                 MessageIcon::Warning);
         });
+    connect(m_controller, &MatchController::journalDamaged, this, [this](const QString& path, const QString& what) {
+        m_platform.notify(this, QCoreApplication::applicationName(),
+            QStringLiteral("比赛记录 %1 有损坏：%2。已按可读的记录恢复比赛，文件未改动。").arg(path, what),
+            MessageIcon::Warning);
+    });
     connect(m_controller, &MatchController::storedMatchRejected, this, [this](const QByteArray& key) {
         m_platform.notify(this, QCoreApplication::applicationName(),
             QStringLiteral("oru.ini 中保存的比赛（%1）不可能出现，已开始新的比赛。").arg(QString::fromLatin1(key)),
@@ -221,13 +237,24 @@ void ScoreboardWindow::createContextMenu()
 {
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QHash<QByteArray, QMenu*> submenus;
     for (const BoardCommandRow& row : BoardCommands) {
         if (!row.menuEntryName)
             continue;
         if (row.command == BoardCommand::RemoteServer)
             m_contextMenu->addSeparator()->setObjectName(QStringLiteral("N4"));
-        m_menuEntries[int(row.command)] = addCommandEntry(m_contextMenu, row.menuEntryName, action(row.command));
+        QMenu* menu = m_contextMenu;
+        if (row.submenu) {
+            QMenu*& submenu = submenus[QByteArray(row.submenu)];
+            if (!submenu)
+                submenu = addSubmenu(row.submenu);
+            menu = submenu;
+        }
+        m_menuEntries[int(row.command)] = addCommandEntry(menu, row.menuEntryName, action(row.command));
     }
+    if (QMenu* record = submenus.value(QByteArray(RecordMenu)))
+        addMenuEntryWithHandler(record, "N_Note", QStringLiteral("备注…"), [this] { askForNote(); });
+    addMenuEntryWithHandler(m_contextMenu, "N_sheet", QStringLiteral("记分表"), [this] { openScoreSheet(); });
     addMenuEntryWithHandler(m_contextMenu, "N_webqr", QStringLiteral("网页二维码"), [this] { showWebAddress(); });
     addMenuEntryWithHandler(m_contextMenu, "n_reset", QStringLiteral("总复位"), [this] { confirmResetAll(); });
     addMenuEntryWithHandler(m_contextMenu, "N_set", QStringLiteral("设置"), [this] { openSettings(); });
@@ -237,6 +264,45 @@ void ScoreboardWindow::createContextMenu()
     addMenuEntryWithHandler(system, "N_close", QStringLiteral("退出"), [this] { close(); });
     addMenuEntryWithHandler(system, "N_About", QStringLiteral("关于"), [this] { showAbout(); });
     addMenuEntryWithHandler(system, "N_help", QStringLiteral("帮助"), [this] { openHelp(); });
+}
+
+QMenu* ScoreboardWindow::addSubmenu(const char* caption)
+{
+    QMenu* submenu = m_contextMenu->addMenu(QString::fromUtf8(caption));
+    for (const BoardSubmenu& each : BoardSubmenus) {
+        if (qstrcmp(each.caption, caption) == 0)
+            submenu->menuAction()->setObjectName(QString::fromLatin1(each.entryName));
+    }
+    return submenu;
+}
+
+// The sheet is printed from the journal on disk, beside it, and handed to
+// the desktop; without a program for PDF the operator hears where it is.
+void ScoreboardWindow::openScoreSheet()
+{
+    const QString journalPath = m_controller->journal().path();
+    QFile journal(journalPath);
+    if (journalPath.isEmpty() || !journal.open(QIODevice::ReadOnly)) {
+        m_platform.showMessage(this, QStringLiteral("提示"), QStringLiteral("这场比赛还没有记录：第一个记分操作之后才有记分表。"),
+            MessageIcon::Information);
+        return;
+    }
+    const QString sheet = journalPath.left(journalPath.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".pdf");
+    QString error;
+    if (!ScoreSheet::writePdf(JournalReading::read(journal.readAll()), sheet, &error)) {
+        m_platform.showMessage(
+            this, QStringLiteral("提示"), QStringLiteral("记分表未能写入：%1").arg(error), MessageIcon::Critical);
+        return;
+    }
+    if (!m_platform.openDocument(sheet))
+        m_platform.notify(this, QStringLiteral("提示"),
+            QStringLiteral("记分表已写入，请用 PDF 阅读器打开：\n%1").arg(sheet), MessageIcon::Information);
+}
+
+void ScoreboardWindow::askForNote()
+{
+    const QString note = m_platform.askText(this, QStringLiteral("备注"), QStringLiteral("记入比赛记录的备注："));
+    m_controller->addNote(note.left(MostNoteCharacters));
 }
 
 void ScoreboardWindow::addMenuEntryWithHandler(
@@ -470,6 +536,25 @@ BoardState ScoreboardWindow::boardState() const
     s.leftSideA = m.leftSide == Side::A;
     for (int slot = 1; slot < m.game && slot <= MatchState::SlotCount; ++slot)
         s.finishedGames.push_back({m.gameScoreA[slot], m.gameScoreB[slot]});
+    const auto party = [](Side side) { return side == Side::A ? BoardState::Party::A : BoardState::Party::B; };
+    s.yellowCardsA = match.cardsA.yellow;
+    s.yellowCardsB = match.cardsB.yellow;
+    s.redCardsA = match.cardsA.red;
+    s.redCardsB = match.cardsB.red;
+    s.suspended = match.suspended;
+    s.suspendedSeconds = match.suspended ? match.suspendedSeconds : 0;
+    s.shuttles = match.shuttles;
+    if (match.ending) {
+        switch (*match.ending) {
+        case Ending::Retired: s.ending = BoardState::Ending::Retired; break;
+        case Ending::Walkover: s.ending = BoardState::Ending::Walkover; break;
+        case Ending::Disqualified: s.ending = BoardState::Ending::Disqualified; break;
+        }
+        s.endedBy = party(match.endedBy);
+    }
+    if (match.matchOver)
+        s.winner = party(match.matchWinner());
+    s.canUndo = match.canUndo;
     return s;
 }
 
@@ -498,12 +583,16 @@ void ScoreboardWindow::sendChangedState()
 }
 
 // A remote button runs the very command its shortcut runs, guards included;
-// the message's text carries nothing.
-void ScoreboardWindow::runRemoteMessage(ClientId, qint32 id, const QByteArray&)
+// the message's text carries nothing but a note.
+void ScoreboardWindow::runRemoteMessage(ClientId, qint32 id, const QByteArray& text)
 {
     const std::optional<RemoteCommandId> remote = remoteCommandFromWire(id);
     if (!remote)
         return;
+    if (*remote == RemoteCommandId::Note) {
+        runGuarded([&] { m_controller->addNote(QString::fromUtf8(text).left(MostNoteCharacters)); });
+        return;
+    }
     if (const std::optional<BoardCommand> command = commandForRemote(*remote))
         action(*command)->trigger();
 }

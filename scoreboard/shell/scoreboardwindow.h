@@ -57,6 +57,9 @@ public:
     void confirmResetAll();
     void openSettings();
     void showAbout();
+    void askForNote();
+    void openScoreSheet();
+    QMenu* addSubmenu(const char* caption);
     void openHelp();
     // The phone remote's address as a QR code on the board, for QrCodeSeconds.
     void showWebAddress();

@@ -73,3 +73,17 @@ void Breaks::tick()
     if (m_secondsLeft == 0)
         end();
 }
+
+void Breaks::startFor(BreakKind kind, int secondsLeft)
+{
+    m_timer->stop();
+    m_running = false;
+    start(kind, secondsLeft);
+}
+
+void Breaks::stop()
+{
+    m_timer->stop();
+    m_running = false;
+    m_secondsLeft = 0;
+}

@@ -48,6 +48,11 @@ public slots:
     void end();
     // One second of the running break; nothing without one.
     void tick();
+    // A break the match's record says runs, with the seconds it has left:
+    // at start-up, or brought back by undo. Replaces any running one.
+    void startFor(BreakKind kind, int secondsLeft);
+    // Stops the running break without a word: the record no longer has it.
+    void stop();
 
 signals:
     void started(BreakKind kind, int seconds);

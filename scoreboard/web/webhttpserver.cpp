@@ -101,9 +101,14 @@ bool isWebSocketUpgrade(const QHttpServerRequest& request)
 
 WebHttpServer::WebHttpServer(StateSource state, QObject* parent)
     : QAbstractHttpServer(parent)
-    , m_state(std::move(state))
 {
+    addJson(StatePath, std::move(state));
     loadPages();
+}
+
+void WebHttpServer::addJson(const QByteArray& path, JsonSource source)
+{
+    m_json.insert(path, std::move(source));
 }
 
 void WebHttpServer::loadPages()
@@ -144,8 +149,9 @@ void WebHttpServer::respond(const QHttpServerRequest& request, QTcpSocket* socke
         answerPlain(responder, request, Status::PayloadTooLarge, "no body expected");
         return;
     }
-    if (path == StatePath) {
-        answer(responder, request, m_state(), "application/json", Status::Ok);
+    const auto json = m_json.constFind(path);
+    if (json != m_json.constEnd()) {
+        answer(responder, request, (*json)(), "application/json", Status::Ok);
         return;
     }
     const auto page = m_pages.constFind(path);

@@ -26,6 +26,10 @@ public:
     using StateSource = std::function<QByteArray()>;
     explicit WebHttpServer(StateSource state, QObject* parent = nullptr);
 
+    // A JSON answer made afresh for each request to that path.
+    using JsonSource = std::function<QByteArray()>;
+    void addJson(const QByteArray& path, JsonSource source);
+
 signals:
     // A whole request on this connection was answered; the next may follow.
     void answered(QTcpSocket* socket);
@@ -46,6 +50,6 @@ private:
     void loadPages();
     void respond(const QHttpServerRequest& request, QTcpSocket* socket);
 
-    StateSource m_state;
+    QHash<QByteArray, JsonSource> m_json;
     QHash<QByteArray, Page> m_pages;
 };

@@ -73,6 +73,8 @@ bool WebServer::listen(const QHostAddress& address, quint16 port)
     connect(m_http, &WebHttpServer::answered, m_listener, &GuardedTcpServer::noteAnswered);
     connect(m_http, &WebHttpServer::upgrading, m_listener, &GuardedTcpServer::release);
     connect(m_http, &WebHttpServer::newWebSocketConnection, this, &WebServer::acceptSockets);
+    m_http->addJson(MatchPath, [this] { return m_archive.matchJson(); });
+    m_http->addJson(MatchesPath, [this] { return m_archive.matchesJson(); });
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "scoreboard/pairing/pairinggate.h"
+#include "scoreboard/web/matcharchive.h"
 
 
 class GuardedTcpServer;
@@ -40,6 +41,8 @@ public:
     // A page's messages are a few dozen bytes.
     static constexpr qint64 MaxSocketMessageBytes = 1024;
     static constexpr const char* SocketPath = "/ws";
+    static constexpr const char* MatchPath = "/api/match";
+    static constexpr const char* MatchesPath = "/api/matches";
 
     explicit WebServer(QObject* parent = nullptr);
     ~WebServer() override;
@@ -61,6 +64,11 @@ public:
     // One JSON object; pushed to every open page when it differs from the last.
     void publishState(const QByteArray& stateJson);
     QByteArray state() const { return m_state; }
+
+    // Where GET /api/match and /api/matches read; without it both are empty.
+    void setMatchRecords(MatchRecords records) { m_archive.setRecords(std::move(records)); }
+    // For tests: the answers' cap, small enough to reach.
+    MatchArchive& archive() { return m_archive; }
 
     // The door a page's proof must pass: the board's one gate, shared with
     // the remote controls' server, so a guesser gains nothing by switching
@@ -108,4 +116,5 @@ private:
     int m_maxHttpConnections = MaxHttpConnections;
     int m_httpIdleTimeoutMs = HttpIdleTimeoutMs;
     QPointer<PairingGate> m_gate;
+    MatchArchive m_archive;
 };

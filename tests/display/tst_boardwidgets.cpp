@@ -125,6 +125,7 @@ private slots:
     void labelBackground();
     void fitToBox_data();
     void fitToBox();
+    void fittingFollowsTheBoxWidth();
     void autoSizeFollowsTextAndFont();
 
     void separatorFades();
@@ -307,6 +308,46 @@ void TestBoardWidgets::fitToBox()
     QCOMPARE(image != unfitted, shrunk);
     if (shrunk) // just enough to fit, not down to a token size
         QVERIFY2(ink.width() > label->width() * 3 / 4, qPrintable(QString::number(ink.width())));
+}
+
+// A fitted label keeps its fonts while its box keeps its width, and fits
+// anew when the width changes, back and forth; two labels sizing for the same
+// scores in the same font but different boxes each fit their own.
+void TestBoardWidgets::fittingFollowsTheBoxWidth()
+{
+    QStringList twoDigits;
+    for (int n = 10; n <= 99; ++n)
+        twoDigits << QString::number(n);
+    Stage stage;
+    auto* wide = new BoardLabel(&stage);
+    auto* narrow = new BoardLabel(&stage);
+    for (BoardLabel* label : {wide, narrow}) {
+        label->setFont(pixelFont(373));
+        label->setTextColor(kTextColor);
+        label->setFitToBox(true);
+        label->setSizingTexts(twoDigits);
+        label->setText(QStringLiteral("88"));
+    }
+    stage.resize(400, 700);
+    wide->setGeometry(5, 5, 361, 330);
+    narrow->setGeometry(5, 340, 200, 330);
+    const auto inkWidth = [&stage](BoardLabel* label) {
+        const QRect ink = inkRect(stage.shot(label));
+        [&] { QVERIFY2(ink.left() > 0 && ink.right() < label->width() - 1, "cut at the box's edge"); }();
+        return ink.width();
+    };
+    const int wideInk = inkWidth(wide);
+    const int narrowInk = inkWidth(narrow);
+    QVERIFY2(narrowInk < wideInk * 2 / 3, qPrintable(QStringLiteral("%1 vs %2").arg(narrowInk).arg(wideInk)));
+    QVERIFY(narrowInk > narrow->width() * 3 / 4);
+
+    const QImage before = stage.shot(wide);
+    wide->resize(wide->width(), 300);
+    QCOMPARE(inkWidth(wide), wideInk);
+    wide->resize(200, 330);
+    QCOMPARE(inkWidth(wide), narrowInk);
+    wide->resize(361, 330);
+    QCOMPARE(stage.shot(wide), before);
 }
 
 void TestBoardWidgets::autoSizeFollowsTextAndFont()

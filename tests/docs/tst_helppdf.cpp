@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "tools/help_pdf/markdownpdf.h"
-#include "tools/help_pdf/pdftextlayer.h"
+#include "pdf/pdftextlayer.h"
 #include "ui/fonts.h"
 
 class TestHelpPdf : public QObject {

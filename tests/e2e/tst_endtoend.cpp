@@ -197,6 +197,9 @@ void TestEndToEnd::nextGameStartsTheInterval()
     QVERIFY(remote.press("btn_A_inc", 10));
     QTRY_COMPARE(board.pointsA(), QStringLiteral("21"));
 
+    // The remote obeys the board's word on what it may send; it comes after
+    // the board has shown the point.
+    QTRY_VERIFY(remote.find("btn_nextJu")->isEnabled());
     QVERIFY(remote.press("btn_nextJu"));
     QTRY_VERIFY(board.countdownRuns());
     QCOMPARE(board.breakLetter(), QStringLiteral("R"));

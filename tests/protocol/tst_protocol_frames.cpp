@@ -380,7 +380,10 @@ void TestProtocolFrames::idsFromTheWire_data()
     QTest::newRow("7") << 7 << CommandOnWire(C::PauseB) << NoticeOnWire();
     QTest::newRow("8") << 8 << CommandOnWire(C::NextGame) << NoticeOnWire();
     QTest::newRow("9") << 9 << CommandOnWire(C::EndBreak) << NoticeOnWire();
-    QTest::newRow("10") << 10 << CommandOnWire() << NoticeOnWire();
+    QTest::newRow("10") << 10 << CommandOnWire(C::Undo) << NoticeOnWire();
+    QTest::newRow("18") << 18 << CommandOnWire(C::Note) << NoticeOnWire();
+    QTest::newRow("24") << 24 << CommandOnWire(C::DisqualifiedB) << NoticeOnWire();
+    QTest::newRow("25") << 25 << CommandOnWire() << NoticeOnWire();
     QTest::newRow("-1") << -1 << CommandOnWire() << NoticeOnWire();
     QTest::newRow("min") << std::numeric_limits<qint32>::min() << CommandOnWire() << NoticeOnWire();
     QTest::newRow("max") << std::numeric_limits<qint32>::max() << CommandOnWire() << NoticeOnWire();

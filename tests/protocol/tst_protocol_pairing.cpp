@@ -111,6 +111,28 @@ void TestProtocolPairing::stateRoundTrip_data()
     playing.breakKind = BoardState::Break::Interval;
     playing.breakSecondsLeft = 120;
     QTest::newRow("interval") << playing;
+    BoardState retired;
+    retired.pointsA = 5;
+    retired.pointsB = 3;
+    retired.gamesWonA = 1;
+    retired.game = 2;
+    retired.matchOver = true;
+    retired.yellowCardsB = 1;
+    retired.redCardsB = 2;
+    retired.shuttles = 14;
+    retired.ending = BoardState::Ending::Retired;
+    retired.endedBy = BoardState::Party::B;
+    retired.winner = BoardState::Party::A;
+    retired.canUndo = true;
+    retired.finishedGames = {{21, 17}};
+    QTest::newRow("retired") << retired;
+    BoardState suspended;
+    suspended.suspended = true;
+    suspended.suspendedSeconds = 3725;
+    suspended.yellowCardsA = 1;
+    suspended.redCardsA = 1;
+    suspended.canUndo = true;
+    QTest::newRow("suspended") << suspended;
 }
 
 void TestProtocolPairing::stateRoundTrip()

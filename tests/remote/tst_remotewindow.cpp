@@ -64,6 +64,8 @@ struct Remote {
 
 } // namespace
 
+Q_DECLARE_METATYPE(BoardState)
+
 class TestRemoteWindow : public QObject {
     Q_OBJECT
 
@@ -81,6 +83,10 @@ private slots:
     void commandButtonsSendTheirId();
     void pauseButtonsAskFirst_data();
     void pauseButtonsAskFirst();
+    void endingsAskFirst_data();
+    void endingsAskFirst();
+    void umpireButtonsFollowTheBoard_data();
+    void umpireButtonsFollowTheBoard();
     void sideNoticesMoveGroupsOthersIgnored();
     void failedAttemptsAreReported_data();
     void failedAttemptsAreReported();
@@ -106,7 +112,7 @@ void TestRemoteWindow::startsOnTheConnectPanel()
     Remote r(portNobodyListensOn());
     QVERIFY(QTest::qWaitForWindowActive(&r.window));
     QCOMPARE(r.window.windowTitle(), Caption);
-    QCOMPARE(r.window.size(), QSize(600, 391));
+    QCOMPARE(r.window.size(), QSize(600, 471));
     QCOMPARE(r.window.minimumSize(), r.window.maximumSize());
     QCOMPARE(r.window.pos(), QPoint(318, 151));
     QVERIFY(!(r.window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -137,11 +143,11 @@ void TestRemoteWindow::controlsAtTheirPlaces_data()
                    const QString& family, int px) {
         QTest::newRow(name) << QString::fromLatin1(parent) << place << caption << tag << family << px;
     };
-    row("Panel2", "frm_admin", {0, 0, 600, 391}, {}, -1, ms, 11);
+    row("Panel2", "frm_admin", {0, 0, 600, 471}, {}, -1, ms, 11);
     row("Label1", "Panel2", {98, 108, 0, 0}, QStringLiteral("请输入服务器端IP地址："), -1, song, 13);
     row("Server", "Panel2", {248, 104, 169, 24}, {}, -1, ms, 13);
     row("btnConnect", "Panel2", {248, 160, 121, 49}, QStringLiteral("连  接"), -1, ms, 13);
-    row("Panel1", "frm_admin", {0, 0, 600, 391}, {}, -1, ms, 11);
+    row("Panel1", "frm_admin", {0, 0, 600, 471}, {}, -1, ms, 11);
     row("p_l", "Panel1", {0, 10, 285, 282}, {}, -1, ms, 11);
     row("lbl_1", "p_l", {104, 21, 0, 0}, {}, -1, song, 32);
     row("btn_A_inc", "p_l", {100, 72, 160, 160}, QStringLiteral("加"), 1, QStringLiteral("楷体"), 29);
@@ -157,6 +163,21 @@ void TestRemoteWindow::controlsAtTheirPlaces_data()
     row("btn_nextJu", "Panel1", {103, 335, 100, 35}, QStringLiteral("下一局"), 8, ms, 11);
     row("btn_fqq", "Panel1", {250, 335, 100, 35}, QStringLiteral("交换发球权"), 5, ms, 13);
     row("btn_Close", "Panel1", {398, 334, 100, 35}, QStringLiteral("退出"), 8, ms, 11);
+    // The umpire's band under the original form.
+    row("btn_undo", "Panel1", {5, 380, 70, 35}, QStringLiteral("撤销"), 10, ms, 11);
+    row("btn_yellowA", "Panel1", {79, 380, 70, 35}, QStringLiteral("A 黄牌"), 11, ms, 11);
+    row("btn_redA", "Panel1", {153, 380, 70, 35}, QStringLiteral("A 红牌"), 13, ms, 11);
+    row("btn_yellowB", "Panel1", {227, 380, 70, 35}, QStringLiteral("B 黄牌"), 12, ms, 11);
+    row("btn_redB", "Panel1", {301, 380, 70, 35}, QStringLiteral("B 红牌"), 14, ms, 11);
+    row("btn_suspend", "Panel1", {375, 380, 70, 35}, QStringLiteral("伤停"), 15, ms, 11);
+    row("btn_resume", "Panel1", {449, 380, 70, 35}, QStringLiteral("恢复比赛"), 16, ms, 11);
+    row("btn_shuttle", "Panel1", {523, 380, 70, 35}, QStringLiteral("换球"), 17, ms, 11);
+    row("btn_retiredA", "Panel1", {5, 423, 94, 35}, QStringLiteral("A 退赛"), 19, ms, 11);
+    row("btn_walkoverA", "Panel1", {103, 423, 94, 35}, QStringLiteral("A 弃权"), 21, ms, 11);
+    row("btn_disqualifiedA", "Panel1", {201, 423, 94, 35}, QStringLiteral("A 取消资格"), 23, ms, 11);
+    row("btn_retiredB", "Panel1", {299, 423, 94, 35}, QStringLiteral("B 退赛"), 20, ms, 11);
+    row("btn_walkoverB", "Panel1", {397, 423, 94, 35}, QStringLiteral("B 弃权"), 22, ms, 11);
+    row("btn_disqualifiedB", "Panel1", {495, 423, 94, 35}, QStringLiteral("B 取消资格"), 24, ms, 11);
 }
 
 void TestRemoteWindow::controlsAtTheirPlaces()
@@ -184,8 +205,10 @@ void TestRemoteWindow::controlsAtTheirPlaces()
         QCOMPARE(button->text(), caption);
         const QVariant buttonTag = button->property("Tag");
         QCOMPARE(buttonTag.isValid() ? buttonTag.toInt() : -1, tag);
-        QCOMPARE(
-            button->icon().isNull(), QByteArray("btn_nextJu btn_fqq btn_Close").contains(w->objectName().toLatin1()));
+        // The form's buttons carry pictures but for three; the umpire's band below it has none.
+        const bool umpireBand = w->y() > 370;
+        QCOMPARE(button->icon().isNull(),
+            umpireBand || QByteArray("btn_nextJu btn_fqq btn_Close").contains(w->objectName().toLatin1()));
     }
     QCOMPARE(w->font().family(), family);
     QCOMPARE(w->font().pixelSize(), px);
@@ -288,6 +311,13 @@ void TestRemoteWindow::commandButtonsSendTheirId_data()
     QTest::newRow("btn_b_dec") << wireId(RemoteCommandId::UndoPointB);
     QTest::newRow("btn_fqq") << wireId(RemoteCommandId::SwapServe);
     QTest::newRow("btn_nextJu") << wireId(RemoteCommandId::NextGame);
+    QTest::newRow("btn_undo") << wireId(RemoteCommandId::Undo);
+    QTest::newRow("btn_yellowA") << wireId(RemoteCommandId::YellowCardA);
+    QTest::newRow("btn_yellowB") << wireId(RemoteCommandId::YellowCardB);
+    QTest::newRow("btn_redA") << wireId(RemoteCommandId::RedCardA);
+    QTest::newRow("btn_redB") << wireId(RemoteCommandId::RedCardB);
+    QTest::newRow("btn_suspend") << wireId(RemoteCommandId::Suspend);
+    QTest::newRow("btn_shuttle") << wireId(RemoteCommandId::NewShuttle);
 }
 
 void TestRemoteWindow::commandButtonsSendTheirId()
@@ -338,6 +368,105 @@ void TestRemoteWindow::pauseButtonsAskFirst()
     QTRY_COMPARE(board.messages().size(), sent.size());
     for (int i = 0; i < sent.size(); ++i)
         QCOMPARE(board.messages()[i], (Frame{FrameKind::Message, sent[i], {}}));
+}
+
+void TestRemoteWindow::endingsAskFirst_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QList<qint32>>("sent"); // the marker 5 follows whatever the ending sent
+    QTest::newRow("A retired, yes") << "btn_retiredA" << true << QList<qint32>{19, 5};
+    QTest::newRow("A retired, no") << "btn_retiredA" << false << QList<qint32>{5};
+    QTest::newRow("B walkover, yes") << "btn_walkoverB" << true << QList<qint32>{22, 5};
+    QTest::newRow("A disqualified, yes") << "btn_disqualifiedA" << true << QList<qint32>{23, 5};
+    QTest::newRow("B disqualified, no") << "btn_disqualifiedB" << false << QList<qint32>{5};
+}
+
+// An ending closes the match with one click, so the click only asks.
+void TestRemoteWindow::endingsAskFirst()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, yes);
+    QFETCH(QList<qint32>, sent);
+    TinyBoard board;
+    Remote r(board.port());
+    r.connectTo();
+    QTRY_VERIFY(r.window.isPaired());
+
+    r.platform.answerYes = yes;
+    auto* ending = r.find<QPushButton>(button.toLatin1());
+    ending->click();
+    QCOMPARE(r.platform.questions.size(), 1);
+    QCOMPARE(r.platform.questions[0].title, QStringLiteral("结束比赛"));
+    QVERIFY2(r.platform.questions[0].text.startsWith(ending->text()), qPrintable(r.platform.questions[0].text));
+    r.find<QPushButton>("btn_fqq")->click();
+    QTRY_COMPARE(board.messages().size(), sent.size());
+    for (int i = 0; i < sent.size(); ++i)
+        QCOMPARE(board.messages()[i], (Frame{FrameKind::Message, sent[i], {}}));
+}
+
+void TestRemoteWindow::umpireButtonsFollowTheBoard_data()
+{
+    QTest::addColumn<BoardState>("state");
+    // undo, cards, suspend, resume, endings: enabled or not
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::addColumn<QString>("statusHolds");
+    QTest::addColumn<QString>("cardsA");
+    QTest::addColumn<QString>("cardsB");
+
+    BoardState fresh;
+    fresh.canAddPoint = true;
+    QTest::newRow("fresh") << fresh << QList<bool>{false, true, true, false, true} << QStringLiteral("第1局")
+                           << QString() << QString();
+    BoardState suspended;
+    suspended.canUndo = true;
+    suspended.suspended = true;
+    suspended.suspendedSeconds = 754;
+    suspended.yellowCardsA = 1;
+    suspended.redCardsB = 2;
+    QTest::newRow("suspended, carded") << suspended << QList<bool>{true, true, false, true, true}
+                                       << QStringLiteral("伤停 12:34") << QStringLiteral("黄 1")
+                                       << QStringLiteral("红 2");
+    BoardState won;
+    won.canUndo = true;
+    won.matchOver = true;
+    won.winner = BoardState::Party::A;
+    QTest::newRow("won by games") << won << QList<bool>{true, true, false, false, false}
+                                  << QStringLiteral("比赛结束") << QString() << QString();
+    BoardState retired = won;
+    retired.nameB = "\xe6\x9d\x8e\xe5\x9b\x9b"; // 李四
+    retired.ending = BoardState::Ending::Retired;
+    retired.endedBy = BoardState::Party::B;
+    QTest::newRow("B retired") << retired << QList<bool>{true, false, false, false, false}
+                               << QStringLiteral("比赛结束：李四 退赛") << QString() << QString();
+}
+
+// Greyed by the board's own state, as the older buttons are; the status line
+// and the cards beside each side say the rest.
+void TestRemoteWindow::umpireButtonsFollowTheBoard()
+{
+    QFETCH(BoardState, state);
+    QFETCH(QList<bool>, enabled);
+    QFETCH(QString, statusHolds);
+    QFETCH(QString, cardsA);
+    QFETCH(QString, cardsB);
+    Remote r(portNobodyListensOn());
+    r.window.showBoardState(state);
+    const QList<QList<const char*>> groups{{"btn_undo"}, {"btn_yellowA", "btn_redA", "btn_yellowB", "btn_redB"},
+        {"btn_suspend"}, {"btn_resume"},
+        {"btn_retiredA", "btn_walkoverA", "btn_disqualifiedA", "btn_retiredB", "btn_walkoverB", "btn_disqualifiedB"}};
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        for (const char* name : groups[i])
+            QVERIFY2(r.find(name)->isEnabled() == enabled[i], name);
+    }
+    QVERIFY(r.find("btn_shuttle")->isEnabled());
+    const QString status = r.find<QLabel>("lbl_status")->text();
+    QVERIFY2(status.contains(statusHolds), qPrintable(status));
+    const auto shows = [](const QLabel* label, const QString& cards) {
+        return cards.isEmpty() ? label->text().isEmpty() : label->text().contains(cards);
+    };
+    QVERIFY2(shows(r.find<QLabel>("lbl_cardsA"), cardsA), qPrintable(r.find<QLabel>("lbl_cardsA")->text()));
+    QVERIFY2(shows(r.find<QLabel>("lbl_cardsB"), cardsB), qPrintable(r.find<QLabel>("lbl_cardsB")->text()));
 }
 
 void TestRemoteWindow::sideNoticesMoveGroupsOthersIgnored()

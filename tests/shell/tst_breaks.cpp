@@ -284,6 +284,9 @@ void TestBreaks::realSoundNeverHoldsTheBoard()
         QCoreApplication::processEvents();
     }
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    // Qt Multimedia comes in with the first sound, from a module of its own:
+    // one that failed to load would leave every break silent.
+    QVERIFY(platform.hasSoundPlayer());
 }
 
 QTEST_MAIN(TestBreaks)

@@ -66,7 +66,7 @@ class TestMatchRestore : public QObject {
 private slots:
     void firstStartWithoutAFile();
     void closedGameSurvivesARestart();
-    void pointsInPlayAreNotSaved();
+    void pointsInPlayComeBackFromTheJournal();
     void handEditedPointsShow();
     void finishedMatchComesBackClosedWithoutBanner();
     void storedGameOutOfRangeStartsFresh_data();
@@ -115,7 +115,9 @@ void TestMatchRestore::closedGameSurvivesARestart()
     QVERIFY(BoardElements(&again.window).A[2]->isHidden());
 }
 
-void TestMatchRestore::pointsInPlayAreNotSaved()
+// oru.ini gets points in play only with SaveEveryPoint; the journal gets
+// every one, and a restart shows them.
+void TestMatchRestore::pointsInPlayComeBackFromTheJournal()
 {
     TestProgramFolder folder;
     {
@@ -124,11 +126,12 @@ void TestMatchRestore::pointsInPlayAreNotSaved()
         run.trigger("Action_NextJu");
         run.trigger("Act_A_inc", 7);
         run.trigger("Act_B_inc", 3);
+        QCOMPARE(folder.ini(), matchKeys(2, {21, 0}));
     }
     Run again(folder);
     QCOMPARE(again.window.matchState().game, 2);
-    QCOMPARE(again.shown("S1"), QStringLiteral("0"));
-    QCOMPARE(again.shown("S2"), QStringLiteral("0"));
+    QCOMPARE(again.shown("S1"), QStringLiteral("7"));
+    QCOMPARE(again.shown("S2"), QStringLiteral("3"));
 }
 
 void TestMatchRestore::handEditedPointsShow()

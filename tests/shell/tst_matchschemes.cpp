@@ -123,9 +123,9 @@ private slots:
 };
 
 // Each scheme from 0-0 to match over through the board's commands, with the
-// change of ends at the deciding game's interval and a restart after it. Points
-// in play are not kept over a restart, so the deciding game starts over at 0-0
-// with the players still at their new ends.
+// change of ends at the deciding game's interval and a restart after it. The
+// journal keeps every point over the restart, so the deciding game goes on
+// from where it stood, the players still at their new ends.
 void TestMatchSchemes::wholeMatch_data()
 {
     QTest::addColumn<QByteArray>("scheme");
@@ -136,22 +136,22 @@ void TestMatchSchemes::wholeMatch_data()
     QTest::addColumn<int>("games");
     QTest::newRow("3x21, 29-29 to 30") << QByteArray("3x21")
                                        << QByteArray("20a 20b 9ab b j 21a j 5a 10b b e R 10a 11b 10b j")
-                                       << QStringList{"1:11-0", "2:11-0", "3:5-11", "3:10-11"}
-                                       << QStringList{"3:5-11", "3:10-11"} << QStringLiteral("29-30 21-0 10-21") << 3;
+                                       << QStringList{"1:11-0", "2:11-0", "3:5-11"}
+                                       << QStringList{"3:5-11"} << QStringLiteral("29-30 21-0 15-21") << 3;
     QTest::newRow("3x15, 20-20 to 21") << QByteArray("3x15")
                                        << QByteArray("14a 14b 2b j 14a 14b 6ab a j 7b 8a e R 8a 7b 7a j")
-                                       << QStringList{"1:8-0", "2:8-0", "3:8-7", "3:8-0"}
-                                       << QStringList{"3:8-7", "3:8-0"} << QStringLiteral("14-16 21-20 15-7") << 3;
+                                       << QStringList{"1:8-0", "2:8-0", "3:8-7"}
+                                       << QStringList{"3:8-7"} << QStringLiteral("14-16 21-20 15-7") << 3;
     QTest::newRow("2x21+11") << QByteArray("2x21+11") << QByteArray("21a j 21b j 5a 5b b e R 6a 5b 5a j")
-                             << QStringList{"1:11-0", "2:0-11", "3:5-6", "3:6-0"} << QStringList{"3:5-6", "3:6-0"}
-                             << QStringLiteral("21-0 0-21 11-5") << 3;
+                             << QStringList{"1:11-0", "2:0-11", "3:5-6"} << QStringList{"3:5-6"}
+                             << QStringLiteral("21-0 0-21 11-6") << 3;
     QTest::newRow("1x21") << QByteArray("1x21") << QByteArray("10a 10b 1b e R 21b j")
-                          << QStringList{"1:10-11", "1:0-11"} << QStringList{"1:10-11", "1:0-11"}
-                          << QStringLiteral("0-21") << 1;
+                          << QStringList{"1:10-11"} << QStringList{"1:10-11"}
+                          << QStringLiteral("10-21") << 1;
     QTest::newRow("5x11") << QByteArray("5x11")
                           << QByteArray("11a j 11b j 10a 10b 2a j 10a 10b 4ab b j 5a 5b a e R 5a 6b 5b j")
-                          << QStringList{"5:6-5", "5:5-6"} << QStringList{"5:6-5", "5:5-6"}
-                          << QStringLiteral("11-0 0-11 12-10 14-15 5-11") << 5;
+                          << QStringList{"5:6-5"} << QStringList{"5:6-5"}
+                          << QStringLiteral("11-0 0-11 12-10 14-15 11-5") << 5;
 }
 
 void TestMatchSchemes::wholeMatch()

@@ -157,7 +157,10 @@ void TestNotices::refusedSaveIsToldOnceAndRetried()
     QCOMPARE(run.shown("S2"), QStringLiteral("1"));
     QCOMPARE(folder.ini(), before);
     QCOMPARE(run.platform.noticeTexts().size(), 1);
-    QVERIFY(run.platform.noticeTexts()[0].startsWith(Unsaved + folder.path()));
+    // The match's journal is written first, so a full disk names it.
+    const QString refusedFile
+        = refusal == Refusal::FileSizeLimit ? folder.dir.filePath(QStringLiteral("matches/")) : folder.path();
+    QVERIFY2(run.platform.noticeTexts()[0].startsWith(Unsaved + refusedFile), qPrintable(run.platform.noticeTexts()[0]));
     QCOMPARE(run.platform.modalCalls, 0);
     QVERIFY(run.window.isMatchUnsaved());
     QVERIFY(run.retryTimer()->isActive());

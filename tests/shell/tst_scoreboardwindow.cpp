@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,6 +78,7 @@ private slots:
     void startUpFollowsTheScreen();
     void startsFresh();
     void commandTable();
+    void scoreSheetOfTheMatchInPlay();
     void popupMenuEntries();
     void shortcutsFireWhateverChildHasFocus();
     void secondShortcutsActAsFirst();
@@ -165,6 +167,20 @@ void TestScoreboardWindow::commandTable()
         {"Action_rest", "局间休息", "Ctrl+Shift+X", true},
         {"Action_TechPause", "羽毛球技术暂停", "Ctrl+Shift+Z", true},
         {"Action_ChangeEnds", "交换场地", "Ctrl+E", true},
+        {"Action_Undo", "撤销", "Ctrl+Z", true},
+        {"Action_YellowA", "A 警告（黄牌）", "Ctrl+Alt+1", true},
+        {"Action_YellowB", "B 警告（黄牌）", "Ctrl+Alt+2", true},
+        {"Action_RedA", "A 违例（红牌）", "Ctrl+Alt+3", true},
+        {"Action_RedB", "B 违例（红牌）", "Ctrl+Alt+4", true},
+        {"Action_Suspend", "比赛中断（伤停）", "Ctrl+Alt+S", true},
+        {"Action_Resume", "恢复比赛", "Ctrl+Alt+R", true},
+        {"Action_Shuttle", "换球", "Ctrl+Alt+Q", true},
+        {"Action_RetiredA", "A 退赛", "", true},
+        {"Action_RetiredB", "B 退赛", "", true},
+        {"Action_WalkoverA", "A 弃权（未到场）", "", true},
+        {"Action_WalkoverB", "B 弃权（未到场）", "", true},
+        {"Action_DisqualifiedA", "A 取消比赛资格（黑牌）", "", true},
+        {"Action_DisqualifiedB", "B 取消比赛资格（黑牌）", "", true},
     };
     Board1366 t;
     QCOMPARE(t.window.actions().size(), int(std::size(rows)));
@@ -181,15 +197,40 @@ void TestScoreboardWindow::commandTable()
     }
 }
 
+// 记分表 prints the journal beside it and hands the PDF to the desktop; before
+// the first command there is nothing to print, and the operator is told.
+void TestScoreboardWindow::scoreSheetOfTheMatchInPlay()
+{
+    Board1366 t;
+    t.entry("N_sheet")->trigger();
+    QCOMPARE(t.platform.messages.size(), 1);
+    QVERIFY(t.platform.openedDocuments.isEmpty());
+
+    t.rally(CtrlA, 3);
+    t.rally(CtrlB);
+    t.entry("N_sheet")->trigger();
+    QCOMPARE(t.platform.openedDocuments.size(), 1);
+    const QString sheet = t.platform.openedDocuments.first();
+    QVERIFY2(sheet.endsWith(QStringLiteral("vs 姓名2.pdf")) && sheet.contains(QStringLiteral("/matches/")), qPrintable(sheet));
+    QFile pdf(sheet);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+
+    // Without a program for PDF, the notice names the file.
+    t.platform.documentsOpen = false;
+    t.entry("N_sheet")->trigger();
+    QVERIFY(t.platform.messages.last().text.contains(sheet));
+}
+
 void TestScoreboardWindow::popupMenuEntries()
 {
     Board1366 t;
     const QList<QAction*> entries = t.window.contextMenu()->actions();
     const QStringList names{"A11", "B11", "A12", "B12", "N_fa", "n_pause1", "n_pause2", "N_NextJu", "N_ChangeEnds",
-        "N4", "N_net", "N_webqr", "n_reset", "N_set", "N_sys"};
+        "N_Undo", "N_record", "N_ending", "N4", "N_net", "N_sheet", "N_webqr", "n_reset", "N_set", "N_sys"};
     const QStringList captions{"A+1分\tCtrl+A", "B+1分\tCtrl+B", "A-1分\tCtrl+Shift+A", "B-1分\tCtrl+Shift+B",
-        "交换发球权\tCtrl+F", "暂停1\tCtrl+Alt+Z", "暂停2\tCtrl+Alt+T", "下一局\tCtrl+J", "交换场地\tCtrl+E", "",
-        "网络\tCtrl+N", "网页二维码", "总复位", "设置", "系统"};
+        "交换发球权\tCtrl+F", "暂停1\tCtrl+Alt+Z", "暂停2\tCtrl+Alt+T", "下一局\tCtrl+J", "交换场地\tCtrl+E",
+        "撤销\tCtrl+Z", "判罚与记录", "结束比赛", "", "网络\tCtrl+N", "记分表", "网页二维码", "总复位", "设置", "系统"};
     QCOMPARE(entries.size(), names.size());
     for (int i = 0; i < entries.size(); ++i) {
         QCOMPARE(entries[i]->objectName(), names[i]);
@@ -197,9 +238,9 @@ void TestScoreboardWindow::popupMenuEntries()
         QVERIFY(!entries[i]->text().contains(QLatin1Char('&')));
         QCOMPARE(entries[i]->isVisible(), !names[i].startsWith(QLatin1String("n_pause")));
     }
-    QVERIFY(entries[9]->isSeparator());
+    QVERIFY(entries[12]->isSeparator());
     QVERIFY(!t.entry("n_pause1")->isEnabled());
-    QMenu* system = entries[14]->menu();
+    QMenu* system = entries[18]->menu();
     QVERIFY(system);
     QStringList sub;
     for (QAction* a : system->actions())
@@ -265,8 +306,10 @@ void TestScoreboardWindow::menuEntriesTriggerTheCommands()
     t.entry("B12")->trigger();
     QCOMPARE(t.m().pointsB, 0);
     QCOMPARE(t.shown(t.b().S2), QStringLiteral("0"));
-    t.entry("N_fa")->trigger();
+    // −1 on the last rally hands the serve back to A, who served it.
     QCOMPARE(t.m().server, Side::A);
+    t.entry("N_fa")->trigger();
+    QCOMPARE(t.m().server, Side::B);
     for (int i = 0; i < 21; ++i) {
         t.action("Action_rest")->trigger(); // ends the technical timeout at 11
         t.entry("A11")->trigger();

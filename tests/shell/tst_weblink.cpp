@@ -2,7 +2,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QJsonArray>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QtTest>
@@ -28,6 +30,25 @@ quint16 freePort()
 }
 
 const QByteArray Code = "246810";
+
+// The body of one GET, read until the server closes the connection.
+QByteArray httpGet(quint16 port, const char* path)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000))
+        return {};
+    socket.write(QByteArray("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray received;
+    (void)QTest::qWaitFor(
+        [&] {
+            received += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        3000);
+    received += socket.readAll();
+    return received.mid(received.indexOf("\r\n\r\n") + 4);
+}
 
 QJsonObject json(const QString& text)
 {
@@ -108,6 +129,7 @@ class TestWebLink : public QObject {
 private slots:
     void pagesFollowTheNetworkCommand();
     void pairedPageScoresAndEveryPageSeesIt();
+    void umpireCommandsReachTheStateAndTheRecords();
     void stoppingAsksOnlyWhenAPhoneIsPaired();
     void wrongWebProofsLockOutTheRemoteControlsToo();
     void qrCodeShowsTheRemotesAddressForThirtySeconds();
@@ -156,6 +178,52 @@ void TestWebLink::pairedPageScoresAndEveryPageSeesIt()
     QTRY_COMPARE(spectator.states.last().value("pointsB").toInt(), 1);
     QCOMPARE(spectator.states.last().value("serve").toString(), QStringLiteral("B"));
     QVERIFY(spectator.others.isEmpty());
+}
+
+// The phone's umpire commands run on the board, every page sees their
+// outcome in the state, and the pages' record of the match is the board's
+// own journal.
+void TestWebLink::umpireCommandsReachTheStateAndTheRecords()
+{
+    Court court;
+    court.action("Action_net")->trigger();
+    Page phone(court.webPort);
+    QVERIFY(phone.prove(Code));
+    QTRY_COMPARE(phone.others, QStringList{QStringLiteral("paired ")});
+    phone.send(RemoteCommandId::PointA);
+    QTRY_COMPARE(court.board->S1->text(), QStringLiteral("1"));
+    phone.send(RemoteCommandId::PointB);
+    QTRY_COMPARE(court.board->S2->text(), QStringLiteral("1"));
+    phone.send(RemoteCommandId::Undo);
+    QTRY_COMPARE(court.board->S2->text(), QStringLiteral("0"));
+    phone.send(RemoteCommandId::YellowCardB);
+    phone.send(RemoteCommandId::Suspend);
+    QTRY_VERIFY(phone.states.last().value("suspended").toBool());
+    QCOMPARE(phone.states.last().value("yellowB").toInt(), 1);
+    QVERIFY(phone.states.last().value("canUndo").toBool());
+    QCOMPARE(phone.states.last().value("winner").toString(), QString());
+    phone.send(RemoteCommandId::RetiredB);
+    QTRY_COMPARE(phone.states.last().value("ending").toString(), QStringLiteral("retired"));
+    const QJsonObject ended = phone.states.last();
+    QCOMPARE(ended.value("endedBy").toString(), QStringLiteral("B"));
+    QCOMPARE(ended.value("winner").toString(), QStringLiteral("A"));
+    QVERIFY(ended.value("matchOver").toBool());
+    QVERIFY(!ended.value("suspended").toBool());
+    QCOMPARE(ended.value("suspendedFor").toInt(), 0);
+
+    QStringList types;
+    const QJsonObject match = QJsonDocument::fromJson(httpGet(court.webPort, WebServer::MatchPath)).object();
+    for (const QJsonValue& event : match.value("events").toArray())
+        types << event[QLatin1String("type")].toString();
+    QCOMPARE(types, (QStringList{"match", "point", "point", "undo", "card", "suspend", "end"}));
+
+    const QJsonArray matches = QJsonDocument::fromJson(httpGet(court.webPort, WebServer::MatchesPath)).array();
+    QCOMPARE(matches.size(), 1);
+    const QJsonObject line = matches.first().toObject();
+    QCOMPARE(line.value("ending").toString(), QStringLiteral("retired"));
+    QCOMPARE(line.value("winner").toString(), QStringLiteral("A"));
+    QCOMPARE(line.value("nameB").toString(), QStringLiteral("李娜"));
+    QCOMPARE(line.value("games").toArray(), (QJsonArray{QStringLiteral("1-0")}));
 }
 
 // A paired phone is an umpire's remote: stopping the server cuts it off, so

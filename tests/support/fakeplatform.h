@@ -44,6 +44,13 @@ public:
         ++modalCalls;
         abouts << text;
     }
+    // What the operator types when asked for text (empty: cancels).
+    QString typedText;
+    QString askText(QWidget*, const QString&, const QString&) override
+    {
+        ++modalCalls;
+        return typedText;
+    }
     // Whether the desktop takes the documents handed to it.
     bool documentsOpen = true;
     bool openDocument(const QString& path) override

@@ -79,6 +79,7 @@ private slots:
     void looksLikeTheLayersDrawnDirectly();
     void eachCharacterIsDrawnOncePerLook();
     void preparedPicturesWaitForTheFirstFrame();
+    void workAfterTheFirstFrame();
     void characterRectCoversTheInk();
     void textThatCannotBeCut();
 };
@@ -150,6 +151,29 @@ void TestGlyphPictures::preparedPicturesWaitForTheFirstFrame()
     GlyphPictures::prepare(QStringLiteral("3210"), look);
     QCoreApplication::processEvents();
     QCOMPARE(GlyphPictures::picturesDrawn() - before, 4);
+}
+
+// Work waiting for the first frame runs in a later turn of the event loop,
+// never inside the paint that drew the frame nor inside the call that asked
+// for it, and not at all once its context is gone.
+void TestGlyphPictures::workAfterTheFirstFrame()
+{
+    QImage image = blank(QSize(200, 200));
+    QPainter painter(&image);
+    int runs = 0;
+    QObject kept;
+    auto* gone = new QObject;
+    GlyphPictures::afterFirstFrame(&kept, [&runs] { ++runs; });
+    GlyphPictures::afterFirstFrame(gone, [&runs] { runs += 100; });
+    GlyphPictures::draw(painter, QPointF(10, 150), QStringLiteral("7"), raisedLook(120));
+    QCOMPARE(runs, 0);
+    delete gone;
+    QTRY_COMPARE(runs, 1);
+    GlyphPictures::afterFirstFrame(&kept, [&runs] { ++runs; });
+    QCOMPARE(runs, 1);
+    QTRY_COMPARE(runs, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 2);
 }
 
 // What a one-character repaint relies on: nothing of the character is drawn

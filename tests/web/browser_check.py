@@ -8,7 +8,11 @@ DEVICE-PAIRED (a new page paired by its device key and tapped A+ again),
 BUTTONS-FOLLOW (the phone's buttons greyed by the board's state through a
 technical timeout and the game's end: A has 21 after it), LIVE-FITS (the
 live page's names whole and its points larger at 1920 wide than at 390),
-UNKNOWN-DROPPED, WRONG-REFUSED, then DONE. The host answers KEYED on our stdin
+UNDONE (the phone's undo sent id 10 and took A's 21st point back, and A
+has it again), CARDED (a yellow card for A shown on the live page and the
+overlay, a suspension counted up there and resumed), ENDED (B retired
+behind the page's confirmation; the live page says so), UNKNOWN-DROPPED,
+WRONG-REFUSED, then DONE. The host answers KEYED on our stdin
 once it has scored a point for B with the keyboard.
 """
 import os
@@ -115,6 +119,16 @@ def enabled(driver):
         ".map((b) => [b.id, !b.disabled]))")
 
 
+def umpire(undo, cards=True, suspend=True, resume=False):
+    """The umpire's buttons as the board's state should leave them."""
+    return {"A-yellow": cards, "A-red": cards, "B-yellow": cards, "B-red": cards, "undo": undo,
+            "suspend": suspend, "resume": resume, "new-shuttle": True}
+
+
+def tap(driver, element_id):
+    driver.find_element(By.ID, element_id).click()
+
+
 def tap_a_until(driver, points):
     while int(driver.find_element(By.CSS_SELECTOR, ".side-a .points").text) < points:
         shown = driver.find_element(By.CSS_SELECTOR, ".side-a .points").text
@@ -166,7 +180,8 @@ try:
     assert list(kept) == ["shuttlemark.device"], kept
     # At 0–0 there is nothing to take back, no game to close and no break to end.
     assert enabled(phone) == {"A-plus": True, "A-minus": False, "B-plus": True, "B-minus": False,
-                              "swap-serve": True, "next-game": False, "end-break": False}, enabled(phone)
+                              "swap-serve": True, "next-game": False, "end-break": False,
+                              **umpire(undo=False)}, enabled(phone)
     phone.find_element(By.ID, "A-plus").click()
     wait(phone, lambda d: d.find_element(By.CSS_SELECTOR, ".side-a .points").text == "1")
     wait(phone, lambda d: enabled(d)["A-minus"])
@@ -226,7 +241,8 @@ try:
     tap_a_until(phone, 11)
     wait(phone, lambda d: not enabled(d)["A-plus"])
     assert enabled(phone) == {"A-plus": False, "A-minus": True, "B-plus": False, "B-minus": True,
-                              "swap-serve": True, "next-game": False, "end-break": True}, enabled(phone)
+                              "swap-serve": True, "next-game": False, "end-break": True,
+                              **umpire(undo=True)}, enabled(phone)
     shot(phone, "14-remote-timeout.png")
     phone.find_element(By.ID, "end-break").click()
     wait(phone, lambda d: enabled(d)["A-plus"] and not enabled(d)["end-break"])
@@ -234,7 +250,8 @@ try:
     tap_a_until(phone, 21)
     wait(phone, lambda d: enabled(d)["next-game"])
     assert enabled(phone) == {"A-plus": False, "A-minus": True, "B-plus": False, "B-minus": True,
-                              "swap-serve": True, "next-game": True, "end-break": False}, enabled(phone)
+                              "swap-serve": True, "next-game": True, "end-break": False,
+                              **umpire(undo=True)}, enabled(phone)
     shot(phone, "14-remote-game-won.png")
     say("BUTTONS-FOLLOW")
 
@@ -249,6 +266,50 @@ try:
         assert measured["smallest"] >= 12, measured
     assert large["points"] > 2 * small["points"], (large, small)
     say(f"LIVE-FITS points {large['points']:.0f}px at 1920, {small['points']:.0f}px at 390")
+
+    # Undo takes back whatever came last, here A's 21st point: the phone
+    # sends id 10, and the board's answer greys the game's close again.
+    tap(phone, "undo")
+    wait(phone, lambda d: d.find_element(By.CSS_SELECTOR, ".side-a .points").text == "20")
+    commands = phone.execute_script("return sentToBoard.filter((m) => m.type === 'command').map((m) => m.id)")
+    assert commands[-1] == 10, commands
+    wait(phone, lambda d: not enabled(d)["next-game"])
+    tap_a_until(phone, 21)
+    say("UNDONE")
+
+    # A card shows beside the name for every viewer; a suspension counts up
+    # on the live page until the phone resumes play.
+    layout(spectator, 1920, 1080)
+    tap(phone, "A-yellow")
+    wait(spectator, lambda d: d.find_elements(By.CSS_SELECTOR, "#live-cardsA .card.yellow"))
+    assert not spectator.find_elements(By.CSS_SELECTOR, "#live-cardsB .card"), "B has no card"
+    tap(phone, "suspend")
+    wait(phone, lambda d: enabled(d)["resume"] and not enabled(d)["suspend"])
+    wait(spectator, lambda d: "伤停 00:01" in d.find_element(By.TAG_NAME, "header").text, seconds=4.0)
+    shot(spectator, "viewers-live-suspended.png")
+    shot(phone, "viewers-remote-suspended.png")
+    tap(phone, "resume")
+    wait(spectator, lambda d: "伤停" not in d.find_element(By.TAG_NAME, "header").text)
+    say("CARDED")
+
+    # An ending asks in the page first: the side's button alone sends nothing.
+    sent_before = phone.execute_script("return sentToBoard.length")
+    tap(phone, "show-endings")
+    wait(phone, lambda d: d.find_element(By.ID, "B-retired").is_displayed())
+    tap(phone, "B-retired")
+    wait(phone, lambda d: d.find_element(By.ID, "confirm-yes").is_displayed())
+    assert phone.execute_script("return sentToBoard.length") == sent_before
+    shot(phone, "viewers-remote-confirm-ending.png")
+    tap(phone, "confirm-yes")
+    wait(spectator, lambda d: "退赛" in text_of(d, "live-ending"))
+    ending = text_of(spectator, "live-ending")
+    assert "郑思维 / 黄雅琼 退赛" in ending and "CHEN Qingchen / JIA Yifan 获胜" in ending, ending
+    assert phone.execute_script("return sentToBoard.filter((m) => m.type === 'command').map((m) => m.id)")[-1] == 20
+    wait(phone, lambda d: not enabled(d)["A-plus"] and not enabled(d)["suspend"])
+    assert not phone.find_element(By.ID, "endings").is_displayed()
+    shot(spectator, "viewers-live-ended-1920.png")
+    shot(phone, "viewers-remote-ended.png")
+    say("ENDED")
 
     # A key the board does not hold (as after its code changed) is dropped,
     # and the phone asks for the code instead of trying the key again.
@@ -282,6 +343,9 @@ try:
         overlay.get(base + "/overlay")
         wait(overlay, lambda d: d.find_element(By.CSS_SELECTOR, ".side-b .points").text == "1")
         shot(overlay, "14-overlay.png")
+        wait(overlay, lambda d: d.find_elements(By.CSS_SELECTOR, ".side-a .cards .card.yellow"))
+        assert "退赛" in overlay.find_element(By.CSS_SELECTOR, ".bug .ending").text
+        shot(overlay, "viewers-overlay-ended.png")
     finally:
         overlay.quit()
     say("DONE")

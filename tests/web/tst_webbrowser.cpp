@@ -81,12 +81,20 @@ void TestWebBrowser::phoneScoresByCodeThenDeviceKeySpectatorSeesWrongCodeRefused
     saw(QString());
     QVERIFY2(browser.exitCode() == 0, qPrintable(said.join('\n')));
     for (const char* step :
-        {"LIVE", "HMAC-OK", "DEVICE-PAIRED", "BUTTONS-FOLLOW", "LIVE-FITS", "UNKNOWN-DROPPED", "WRONG-REFUSED", "DONE"})
+        {"LIVE", "HMAC-OK", "DEVICE-PAIRED", "BUTTONS-FOLLOW", "LIVE-FITS", "UNDONE", "CARDED", "ENDED",
+            "UNKNOWN-DROPPED", "WRONG-REFUSED", "DONE"})
         QVERIFY2(saw(QString::fromLatin1(step)), qPrintable(said.join('\n')));
     // The paired phone took A to 21 through a technical timeout it ended
-    // itself; the page refused to score with a wrong code.
+    // itself, and B retired with the score standing; the page refused to
+    // score with a wrong code.
     QCOMPARE(board.S1->text(), QStringLiteral("21"));
     QCOMPARE(board.S2->text(), QStringLiteral("1"));
+    const BoardState ended = window.boardState();
+    QCOMPARE(ended.yellowCardsA, 1);
+    QCOMPARE(ended.ending, BoardState::Ending::Retired);
+    QCOMPARE(ended.endedBy, BoardState::Party::B);
+    QCOMPARE(ended.winner, BoardState::Party::A);
+    QVERIFY(!ended.suspended);
     // Only the code login made a device: the reloaded page logged in with it.
     QCOMPARE(window.pairingGate()->deviceKeys().count(), 1);
     qInfo().noquote() << said.join(QStringLiteral(" | "));

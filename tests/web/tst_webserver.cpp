@@ -123,6 +123,9 @@ void TestWebServer::servesOnlyItsOwnPaths_data()
     QTest::newRow("overlay") << get("/overlay") << 200 << QByteArray("class=\"bug\"");
     QTest::newRow("script") << get("/sha256.js") << 200 << QByteArray("hmac");
     QTest::newRow("state") << get("/api/state") << 200 << QByteArray(R"({"pointsA":3,"pointsB":1})");
+    QTest::newRow("match, no records") << get("/api/match") << 200 << QByteArray(R"({"events":[]})");
+    QTest::newRow("matches, no records") << get("/api/matches") << 200 << QByteArray("[]");
+    QTest::newRow("matches, a file name") << get("/api/matches/x.jsonl") << 404 << QByteArray();
     QTest::newRow("head of a page") << QByteArray("HEAD /live HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n") << 200
                                     << QByteArray();
 

@@ -37,6 +37,17 @@ BoardState fullState()
     s.teamB = "中国";
     s.leftSideA = false;
     s.finishedGames = {{21, 10}, {19, 21}};
+    s.yellowCardsA = 1;
+    s.yellowCardsB = 2;
+    s.redCardsA = 3;
+    s.redCardsB = 4;
+    s.suspended = true;
+    s.suspendedSeconds = 125;
+    s.shuttles = 7;
+    s.ending = BoardState::Ending::Disqualified;
+    s.endedBy = BoardState::Party::B;
+    s.winner = BoardState::Party::A;
+    s.canUndo = true;
     return s;
 }
 
@@ -64,6 +75,8 @@ private slots:
     void everyFieldIsInBothFormats();
     void bytesStayAsPeersReadThem();
     void jsonReaderForgivesAsTheWireReaderDoes();
+    void unknownEndingsAndSidesReadAsNone_data();
+    void unknownEndingsAndSidesReadAsNone();
 };
 
 void TestWebState::fullStateRoundTrips_data()
@@ -114,12 +127,16 @@ void TestWebState::bytesStayAsPeersReadThem()
     QCOMPARE(encodeBoardState(fullState()),
         QByteArray("nameA=LEE Zii Jia\nnameB=石宇奇\npointsA=13\npointsB=14\ngamesA=1\ngamesB=1\ngame=3\n"
                    "serve=B\nbreak=timeout\nbreakLeft=45\nmatchOver=1\ncanPoint=1\ncanNextGame=1\n"
-                   "scheme=3x21\nteamA=马来\nteamB=中国\nleft=B\nscores=21-10 19-21\n"));
+                   "scheme=3x21\nteamA=马来\nteamB=中国\nleft=B\nscores=21-10 19-21\n"
+                   "yellowA=1\nyellowB=2\nredA=3\nredB=4\nsuspended=1\nsuspendedFor=125\nshuttles=7\n"
+                   "ending=disqualified\nendedBy=B\nwinner=A\ncanUndo=1\n"));
     QCOMPARE(webStateJson(fullState()),
-        QByteArray(R"({"break":"timeout","breakLeft":45,"canNextGame":true,"canPoint":true,"game":3,)"
+        QByteArray(R"({"break":"timeout","breakLeft":45,"canNextGame":true,"canPoint":true,"canUndo":true,)"
+                   R"("endedBy":"B","ending":"disqualified","game":3,)"
                    R"("games":[[21,10],[19,21]],"gamesA":1,"gamesB":1,"leftSide":"B","matchOver":true,)"
-                   R"("nameA":"LEE Zii Jia","nameB":"石宇奇","pointsA":13,"pointsB":14,"scheme":"3x21",)"
-                   R"("serve":"B","teamA":"马来","teamB":"中国"})"));
+                   R"("nameA":"LEE Zii Jia","nameB":"石宇奇","pointsA":13,"pointsB":14,"redA":3,"redB":4,)"
+                   R"("scheme":"3x21","serve":"B","shuttles":7,"suspended":true,"suspendedFor":125,)"
+                   R"("teamA":"马来","teamB":"中国","winner":"A","yellowA":1,"yellowB":2})"));
 }
 
 void TestWebState::jsonReaderForgivesAsTheWireReaderDoes()
@@ -135,6 +152,44 @@ void TestWebState::jsonReaderForgivesAsTheWireReaderDoes()
     QVERIFY(!odd.serveA);
     QCOMPARE(odd.breakKind, BoardState::Break::None);
     QCOMPARE(odd.finishedGames, (std::vector<std::pair<int, int>>{{21, 10}, {3, 0}}));
+}
+
+// An ending or a side a newer board spells otherwise reads as none, and a
+// winner is never guessed: an unknown spelling is nobody, not side A.
+void TestWebState::unknownEndingsAndSidesReadAsNone_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<int>("endedBy");
+    QTest::addColumn<int>("winner");
+    using E = BoardState::Ending;
+    using P = BoardState::Party;
+    QTest::newRow("retired by A") << QByteArray("ending=retired\nendedBy=A\nwinner=B\n")
+                                  << QByteArray(R"({"ending":"retired","endedBy":"A","winner":"B"})") << int(E::Retired)
+                                  << int(P::A) << int(P::B);
+    QTest::newRow("walkover") << QByteArray("ending=walkover\nendedBy=B\nwinner=A\n")
+                              << QByteArray(R"({"ending":"walkover","endedBy":"B","winner":"A"})") << int(E::Walkover)
+                              << int(P::B) << int(P::A);
+    QTest::newRow("unknown spellings") << QByteArray("ending=fainted\nendedBy=a\nwinner=C\n")
+                                       << QByteArray(R"({"ending":"fainted","endedBy":"a","winner":1})") << int(E::None)
+                                       << int(P::Nobody) << int(P::Nobody);
+    QTest::newRow("missing") << QByteArray() << QByteArray("{}") << int(E::None) << int(P::Nobody)
+                             << int(P::Nobody);
+}
+
+void TestWebState::unknownEndingsAndSidesReadAsNone()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(QByteArray, json);
+    QFETCH(int, ending);
+    QFETCH(int, endedBy);
+    QFETCH(int, winner);
+    for (const BoardState& read : {decodeBoardState(wire), webStateFromJson(json)}) {
+        QCOMPARE(int(read.ending), ending);
+        QCOMPARE(int(read.endedBy), endedBy);
+        QCOMPARE(int(read.winner), winner);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWebState)

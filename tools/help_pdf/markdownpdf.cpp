@@ -20,7 +20,7 @@
 #include <QUrl>
 
 #include "os/durablefile.h"
-#include "tools/help_pdf/pdftextlayer.h"
+#include "pdf/pdftextlayer.h"
 
 namespace {
 

@@ -49,6 +49,7 @@ public:
     bool askYesNo(QWidget*, const QString&, const QString&, MessageIcon) override { return false; }
     void showAbout(QWidget*, const QString&) override { }
     void notify(QWidget*, const QString&, const QString&, MessageIcon) override { }
+    QString askText(QWidget*, const QString&, const QString&) override { return {}; }
     bool openDocument(const QString&) override { return false; }
     void runSettingsDialog(QWidget*, SettingsFile&, const QString&) override { }
     void playSound(const QString&) override { }

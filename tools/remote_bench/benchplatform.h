@@ -17,6 +17,7 @@ public:
     bool askYesNo(QWidget*, const QString& title, const QString& text, MessageIcon) override;
     void showAbout(QWidget*, const QString& text) override;
     void notify(QWidget*, const QString& title, const QString& text, MessageIcon) override;
+    QString askText(QWidget*, const QString&, const QString&) override { return {}; }
     bool openDocument(const QString&) override { return false; }
     void runSettingsDialog(QWidget*, SettingsFile&, const QString&) override { }
     void playSound(const QString&) override { }

@@ -3,7 +3,8 @@
 //   remote_snapshot OUTDIR [NAME_A] [NAME_B]
 //
 // writes OUTDIR/connect.png (the connect panel), control.png (mid-game),
-// timeout.png (a technical timeout counting down) and refused.png (the
+// timeout.png (a technical timeout counting down), ended.png (cards shown
+// and a side retired) and refused.png (the
 // question after the board refused the pairing code). The window is paired
 // over 127.0.0.1 with a stand-in scoreboard that proves the code and sends
 // the names (default 张三 and 李四) and the states, so all of it travels the
@@ -219,6 +220,25 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (!save(window.grab().toImage(), out.filePath(QStringLiteral("timeout.png"))))
+        return 1;
+
+    // The umpire's band: B carded and retired, the match over.
+    BoardState retired = midGame(nameA, nameB);
+    retired.yellowCardsA = 1;
+    retired.yellowCardsB = 1;
+    retired.redCardsB = 1;
+    retired.canAddPoint = false;
+    retired.canUndo = true;
+    retired.matchOver = true;
+    retired.ending = BoardState::Ending::Retired;
+    retired.endedBy = BoardState::Party::B;
+    retired.winner = BoardState::Party::A;
+    board.tell(retired);
+    if (!waitFor([&] { return status->text().contains(QStringLiteral("退赛")); })) {
+        QTextStream(stderr) << "the ending did not arrive\n";
+        return 1;
+    }
+    if (!save(window.grab().toImage(), out.filePath(QStringLiteral("ended.png"))))
         return 1;
 
     // A second remote with a wrong code remembered: refused, and asked again.

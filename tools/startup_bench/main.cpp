@@ -1,18 +1,21 @@
 // How long the real qsoru takes from its start to its first frame, and the
-// most memory it has held by then, against a plain Qt window (a QWidget
-// shown) started the same way in the same run:
+// most memory it has held by then, against two plain Qt programs started the
+// same way in the same run: an empty window (a QWidget shown), and a window
+// showing one line of Chinese and Latin text (a QLabel in the board's CJK face
+// at a large size), which pays for the font system as every program that
+// draws text does:
 //
 //   startup_bench [--runs N] [--qsoru PATH] [--screen WIDTHxHEIGHT]
 //
-// The two programs are started in turn, N times each, the first of each pair
-// alternating, after one start of each that is not counted (it fills the
+// The three programs are started in turn, N times each, the first of each
+// round rotating, after one start of each that is not counted (it fills the
 // disk cache). Both run on the platform QT_QPA_PLATFORM names (under Xvfb:
 // xcb), or offscreen on a screen of the size given when it names none.
 //
 // The first frame is the first time Qt's widget repaint manager hands a
 // window's pixels to the platform (its "Flushing … of …" message, category
 // qt.widgets.painting): the moment the window has something to show, found in
-// Qt itself and the same for both programs, so neither needs a hook. The
+// Qt itself and the same for every program, so none needs a hook. The
 // category's other messages are printed too; the count is reported, as their
 // cost falls on the program with the more widgets.
 //
@@ -254,15 +257,16 @@ int main(int argc, char* argv[])
     const QString platform = platformFor(screen, temp.path());
     const QProcessEnvironment env = environmentFor(platform, temp.path());
     Program plain{QStringLiteral("plain window"), QStringLiteral(PLAIN_WINDOW_PATH), plainFolder, {}};
+    Program textWindow{QStringLiteral("text window"), QStringLiteral(TEXT_WINDOW_PATH), plainFolder, {}};
     Program qsoru{QStringLiteral("qsoru"), board, boardFolder, {}};
     out() << "platform " << platform.section(QLatin1Char(':'), 0, 0) << ", " << runs << " starts each"
           << Qt::endl;
 
-    // Run −1 fills the disk cache and is not counted.
+    // Run −1 fills the disk cache and is not counted. Each program goes first
+    // in every third round, so none always runs on a machine the others warmed.
     for (int run = -1; run < runs; ++run) {
-        Program* order[2] = {&plain, &qsoru};
-        if (run % 2)
-            std::swap(order[0], order[1]);
+        Program* order[3] = {&plain, &qsoru, &textWindow};
+        std::rotate(order, order + (run + 3) % 3, order + 3);
         for (Program* program : order) {
             if (program == &qsoru && !writeFile(boardFolder + QStringLiteral("/oru.ini"), ini)) {
                 out() << "startup_bench: cannot write the board's oru.ini" << Qt::endl;
@@ -280,13 +284,17 @@ int main(int argc, char* argv[])
     }
 
     printProgram(plain);
+    printProgram(textWindow);
     printProgram(qsoru);
-    const auto ratio = [&](double Start::*member) {
-        return median(field(qsoru.starts, member)) / median(field(plain.starts, member));
-    };
-    out() << QStringLiteral("ratio qsoru / plain window: first frame %1x, max RSS %2x")
-                 .arg(ratio(&Start::milliseconds), 0, 'f', 2)
-                 .arg(ratio(&Start::maxResidentMegabytes), 0, 'f', 2)
-          << Qt::endl;
+    for (const Program* reference : {&plain, &textWindow}) {
+        const auto ratio = [&](double Start::*member) {
+            return median(field(qsoru.starts, member)) / median(field(reference->starts, member));
+        };
+        out() << QStringLiteral("ratio qsoru / %1: first frame %2x, max RSS %3x")
+                     .arg(reference->name)
+                     .arg(ratio(&Start::milliseconds), 0, 'f', 2)
+                     .arg(ratio(&Start::maxResidentMegabytes), 0, 'f', 2)
+              << Qt::endl;
+    }
     return 0;
 }

@@ -6,6 +6,7 @@ const Board = (() => {
     let refused = false;
 
     const BREAK_NAMES = { interval: "局间休息", timeout: "技术暂停" };
+    const ENDING_NAMES = { retired: "退赛", walkover: "弃权", disqualified: "被取消比赛资格" };
     // Below this a name would be unreadable anyway; the box then cuts it.
     const MIN_FIT_PX = 6;
 
@@ -14,8 +15,58 @@ const Board = (() => {
         return Math.floor(s / 60) + ":" + String(s % 60).padStart(2, "0");
     }
 
+    // A suspension may run past an hour; its clock counts up, as mm:ss.
+    function upClock(seconds) {
+        const s = Math.max(0, seconds | 0);
+        return String(Math.floor(s / 60)).padStart(2, "0") + ":" + String(s % 60).padStart(2, "0");
+    }
+
     function setText(field, text) {
         document.querySelectorAll('[data-field="' + field + '"]').forEach((el) => { el.textContent = text; });
+    }
+
+    // A side by its players, or its team, or its letter when the board names neither.
+    function sideName(state, side) {
+        return state["name" + side] || state["team" + side] || side;
+    }
+
+    function renderCards(state) {
+        document.querySelectorAll("[data-cards]").forEach((box) => {
+            const side = box.dataset.cards;
+            box.replaceChildren();
+            for (const colour of ["yellow", "red"]) {
+                const count = state[colour + side] | 0;
+                if (count === 0) continue;
+                const card = document.createElement("span");
+                card.className = "card " + colour;
+                card.title = colour === "yellow" ? "黄牌" : "红牌";
+                card.textContent = count > 1 ? String(count) : "";
+                box.append(card);
+            }
+        });
+    }
+
+    function endingText(state) {
+        if (!ENDING_NAMES[state.ending]) return "";
+        const winner = state.winner === "A" || state.winner === "B" ? "，" + sideName(state, state.winner) + " 获胜" : "";
+        return sideName(state, state.endedBy) + " " + ENDING_NAMES[state.ending] + winner;
+    }
+
+    // The board sends the suspension's seconds each second; between two
+    // states the page counts on by itself, so the clock never stalls.
+    let suspension = null;
+
+    function showSuspension() {
+        const text = suspension
+            ? "伤停 " + upClock(suspension.seconds + (Date.now() - suspension.at) / 1000)
+            : "";
+        setText("suspension", text);
+    }
+
+    function followSuspension(state) {
+        suspension = state.suspended ? { seconds: state.suspendedFor | 0, at: Date.now() } : null;
+        document.body.classList.toggle("suspended", !!state.suspended);
+        showSuspension();
     }
 
     function renderGames(state) {
@@ -70,6 +121,10 @@ const Board = (() => {
         document.body.classList.toggle("on-break", !!onBreak);
         setText("break", onBreak ? BREAK_NAMES[state.break] + " " + clock(state.breakLeft) : "");
         renderGames(state);
+        renderCards(state);
+        followSuspension(state);
+        setText("ending", endingText(state));
+        document.body.classList.toggle("ended", !!ENDING_NAMES[state.ending]);
         fitAll();
     }
 
@@ -112,9 +167,11 @@ const Board = (() => {
 
     // The boxes change with the window: a phone turned, a browser resized.
     window.addEventListener("resize", fitAll);
+    setInterval(() => { if (suspension) showSuspension(); }, 250);
 
     return {
         start: connect,
+        sideName,
         send,
         onMessage: (listener) => listeners.push(listener),
     };

@@ -134,7 +134,56 @@ const Pairing = (() => {
         enable("B-minus", state.pointsB > 0);
         enable("next-game", state.canNextGame);
         enable("end-break", !!state.break && state.break !== "none");
+        enable("undo", state.canUndo);
+        // A card after an ending is refused; one after the last rally is not.
+        for (const id of ["A-yellow", "A-red", "B-yellow", "B-red"]) enable(id, !state.ending);
+        enable("suspend", !state.suspended && !state.matchOver);
+        enable("resume", !!state.suspended);
+        enable("show-endings", !state.matchOver);
+        document.querySelectorAll("[data-ending]").forEach((b) => { b.disabled = !!state.matchOver; });
+        if (state.matchOver) hideEndings();
+        latest = state;
     }
+
+    // An ending closes the match at once, so it is asked twice: the side's
+    // button names it, and only the confirmation sends it.
+    let latest = {};
+    let pendingEnding = null;
+    const endings = document.getElementById("endings");
+    const confirmBox = document.getElementById("confirm-ending");
+
+    function hideEndings() {
+        endings.hidden = true;
+        confirmBox.hidden = true;
+        pendingEnding = null;
+    }
+
+    function askEnding(button) {
+        const side = button.id.charAt(0);
+        pendingEnding = Number(button.dataset.ending);
+        document.getElementById("confirm-text").textContent =
+            "确定 " + Board.sideName(latest, side) + " " + button.textContent + "？比赛将结束。";
+        confirmBox.hidden = false;
+        confirmBox.scrollIntoView({ block: "nearest" });
+    }
+
+    document.getElementById("show-endings").addEventListener("click", () => {
+        endings.hidden = false;
+        // The names in the panel were fitted while it was hidden, at no width.
+        window.dispatchEvent(new Event("resize"));
+    });
+    document.getElementById("hide-endings").addEventListener("click", hideEndings);
+    document.getElementById("confirm-no").addEventListener("click", () => {
+        confirmBox.hidden = true;
+        pendingEnding = null;
+    });
+    document.getElementById("confirm-yes").addEventListener("click", () => {
+        if (pendingEnding !== null) Board.send({ type: "command", id: pendingEnding });
+        hideEndings();
+    });
+    document.querySelectorAll("[data-ending]").forEach((button) => {
+        button.addEventListener("click", () => askEnding(button));
+    });
 
     Board.onMessage((message) => {
         if (message.type === "state") {

@@ -1,4 +1,4 @@
-#include "tools/help_pdf/pdftextlayer.h"
+#include "pdf/pdftextlayer.h"
 
 #include <QList>
 #include <QMap>
