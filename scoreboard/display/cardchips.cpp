@@ -36,16 +36,18 @@ bool CardChips::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// Chips as tall as half the name's line, upright like a card in the hand.
+// Chips a fifth of the name's box tall, upright like a card in the hand,
+// centred under the name, where the text never reaches however it is fitted.
 void CardChips::follow()
 {
     const QWidget* name = parentWidget();
-    const int chipHeight = qMax(8, name->height() / 2);
+    const int chipHeight = qMax(6, name->height() / 5);
     const int chipWidth = chipHeight * 2 / 3;
-    const int gap = qMax(2, chipWidth / 4);
+    const int gap = qMax(2, chipWidth / 3);
     const int count = qMax(1, chipCount());
     const int width = count * chipWidth + (count - 1) * gap;
-    setGeometry(name->width() - width - gap, (name->height() - chipHeight) / 2, width, chipHeight);
+    const int margin = qMax(2, chipHeight / 5);
+    setGeometry((name->width() - width) / 2, name->height() - chipHeight - margin, width, chipHeight);
     raise();
 }
 

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-// The cards a side has been shown, as coloured chips at the right end of
-// its name: one chip per warning (yellow), then one per fault (red). It sits
-// on the name's label and follows its size, so it scales with the board.
+// The cards a side has been shown, as coloured chips under its name: one
+// chip per warning (yellow), then one per fault (red). It sits on the name's
+// label and follows its size, so it scales with the board.
 class CardChips : public QWidget {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 
 #include "scoreboard/display/boardlabel.h"
 #include "scoreboard/display/boardview.h"
+#include "scoreboard/display/cardchips.h"
 #include "scoreboard/display/roundedpanel.h"
 #include "scoreboard/display/servelight.h"
 #include "scoreboard/shell/scoreboardwindow.h"
@@ -79,6 +80,7 @@ private slots:
     void startsFresh();
     void commandTable();
     void scoreSheetOfTheMatchInPlay();
+    void cardsSuspensionAndEndingOnTheBoard();
     void popupMenuEntries();
     void shortcutsFireWhateverChildHasFocus();
     void secondShortcutsActAsFirst();
@@ -220,6 +222,40 @@ void TestScoreboardWindow::scoreSheetOfTheMatchInPlay()
     t.platform.documentsOpen = false;
     t.entry("N_sheet")->trigger();
     QVERIFY(t.platform.messages.last().text.contains(sheet));
+}
+
+// Cards stay on their side's name through a change of ends; a suspension
+// takes the countdown's panel and counts up; an ending names itself.
+void TestScoreboardWindow::cardsSuspensionAndEndingOnTheBoard()
+{
+    Board1366 t;
+    auto chipsOn = [&](const char* name) {
+        return t.window.findChild<BoardLabel*>(QString::fromLatin1(name))->findChild<CardChips*>();
+    };
+    t.action("Action_YellowA")->trigger();
+    t.action("Action_RedA")->trigger(); // the rally goes to B
+    QCOMPARE(t.m().pointsB, 1);
+    CardChips* left = chipsOn("Person1");
+    CardChips* right = chipsOn("Person2");
+    QVERIFY(left->isVisible() && !right->isVisible());
+    QCOMPARE(left->yellow(), 1);
+    QCOMPARE(left->red(), 1);
+    t.action("Action_ChangeEnds")->trigger();
+    QVERIFY(!left->isVisible() && right->isVisible());
+    QCOMPARE(right->red(), 1);
+
+    t.action("Action_Suspend")->trigger();
+    QVERIFY(!t.b().Panel_Timer->isHidden());
+    QCOMPARE(t.b().lbl_rest->text(), QStringLiteral("停"));
+    t.action("Action_Resume")->trigger();
+    QVERIFY(t.b().Panel_Timer->isHidden());
+
+    t.action("Action_RetiredB")->trigger();
+    auto* line = t.window.findChild<BoardLabel*>(QStringLiteral("lbl_EndWinner"));
+    QCOMPARE(line->text(), QStringLiteral("姓名2 退赛，姓名1 获胜"));
+    QVERIFY(line->isVisible());
+    t.action("Action_Undo")->trigger();
+    QVERIFY(!line->isVisible());
 }
 
 void TestScoreboardWindow::popupMenuEntries()

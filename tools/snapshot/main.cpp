@@ -12,7 +12,8 @@
 // remote server, and the web pages when oru.ini names a WebPort), q show the
 // phone remote's address as a QR code, s open the settings dialog and
 // confirm it without touching anything, w make oru.ini read-only so the saves
-// that follow are refused. "11ax10a15bjx5a3b" is game 2 at 5-3;
+// that follow are refused, u undo, y/Y a yellow card to A/B, k/K a red card
+// to A/B, p suspend play, P resume it, d B retires. "11ax10a15bjx5a3b" is game 2 at 5-3;
 // "10a10b1a5t" shows a technical timeout five seconds in;
 // "11ax10ajx11ax10ajwr" a reset all the file refused after a finished match.
 // LINGER_MS keeps the event loop running that long after the script, so a
@@ -89,6 +90,14 @@ const char* commandFor(QChar c)
     case 'x': return "Action_rest";
     case 'e': return "Action_ChangeEnds";
     case 'n': return "Action_net";
+    case 'u': return "Action_Undo";
+    case 'y': return "Action_YellowA";
+    case 'Y': return "Action_YellowB";
+    case 'k': return "Action_RedA";
+    case 'K': return "Action_RedB";
+    case 'p': return "Action_Suspend";
+    case 'P': return "Action_Resume";
+    case 'd': return "Action_RetiredB";
     }
     return nullptr;
 }
