@@ -36,6 +36,8 @@ enum class RemoteCommandId : qint32 {
     WalkoverB = 22,
     DisqualifiedA = 23,
     DisqualifiedB = 24,
+    SwapServingPlayers = 25, // doubles: the serving side's players change service courts
+    SwapReceivingPlayers = 26, // doubles: the receiving side's players change service courts
 };
 
 // The longest note the board records, in characters; the rest is cut.
@@ -64,7 +66,7 @@ constexpr qint32 wireId(ScoreboardNoticeId id)
 // a raw id into the enum unchecked.
 constexpr std::optional<RemoteCommandId> remoteCommandFromWire(qint32 id)
 {
-    if (id < wireId(RemoteCommandId::PointA) || id > wireId(RemoteCommandId::DisqualifiedB))
+    if (id < wireId(RemoteCommandId::PointA) || id > wireId(RemoteCommandId::SwapReceivingPlayers))
         return std::nullopt;
     return static_cast<RemoteCommandId>(id);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<EventType, const char*>, 16> TypeNames{{
+constexpr std::array<std::pair<EventType, const char*>, 17> TypeNames{{
     {EventType::Match, "match"},
     {EventType::Point, "point"},
     {EventType::Minus, "minus"},
@@ -25,6 +25,7 @@ constexpr std::array<std::pair<EventType, const char*>, 16> TypeNames{{
     {EventType::End, "end"},
     {EventType::Undo, "undo"},
     {EventType::Reset, "reset"},
+    {EventType::SwapPlayers, "swapPlayers"},
 }};
 
 } // namespace

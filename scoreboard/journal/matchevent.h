@@ -25,6 +25,7 @@ enum class EventType {
     End,
     Undo,
     Reset,
+    SwapPlayers, // doubles: the two players of a side change service courts
 };
 
 const char* eventTypeName(EventType type);

@@ -36,4 +36,8 @@ enum class BoardCommand {
     WalkoverB,
     DisqualifiedA,
     DisqualifiedB,
+    // Doubles: the serving (receiving) side's two players change service
+    // courts, to set who serves (receives) first or to right a court error.
+    SwapServingPlayers,
+    SwapReceivingPlayers,
 };

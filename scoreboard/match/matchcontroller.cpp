@@ -217,6 +217,9 @@ void MatchController::takeSettings()
     m_nameB = playerNameB(m_settings);
     m_teamA = readTextSetting(m_settings, Setting::TeamA, SettingsReader::Board);
     m_teamB = readTextSetting(m_settings, Setting::TeamB, SettingsReader::Board);
+    m_nameA2 = readTextSetting(m_settings, Setting::PlayerA2, SettingsReader::Board);
+    m_nameB2 = readTextSetting(m_settings, Setting::PlayerB2, SettingsReader::Board);
+    m_doubles = readBoolSetting(m_settings, Setting::Doubles, SettingsReader::Board);
     m_match.engine().setFirstServeA(loadBoardSettings(m_settings).firstServeA);
 }
 
@@ -299,6 +302,14 @@ void MatchController::run(BoardCommand command)
     case BoardCommand::Suspend: play(EventType::Suspend); break;
     case BoardCommand::Resume: play(EventType::Resume); break;
     case BoardCommand::NewShuttle: play(EventType::Shuttle); break;
+    case BoardCommand::SwapServingPlayers:
+    case BoardCommand::SwapReceivingPlayers:
+        if (m_doubles) {
+            const Side serving = m_match.state().server;
+            play(EventType::SwapPlayers,
+                command == BoardCommand::SwapServingPlayers ? serving : otherSide(serving));
+        }
+        break;
     case BoardCommand::RetiredA:
     case BoardCommand::RetiredB:
     case BoardCommand::WalkoverA:
@@ -370,6 +381,7 @@ void MatchController::fillEventDetails(MatchEvent& event, const PlayedMatch& bef
     case EventType::Point:
     case EventType::Minus:
     case EventType::Serve:
+    case EventType::SwapPlayers:
     case EventType::Card: after.stampScore(event); break;
     case EventType::Game: {
         after.stampScore(event);
@@ -576,7 +588,8 @@ void MatchController::rebuildFrom(const JournalReading& reading)
         const CountingScheme& scheme = countingSchemeNamed(reading.header->text("scheme").toLatin1(), &known);
         playScheme(known ? scheme : defaultCountingScheme());
         start = stateFrom(reading.header->fields.value(QLatin1String("start")).toObject());
-        m_recordedNames = reading.header->text("nameA").toUtf8() + '\n' + reading.header->text("nameB").toUtf8();
+        m_recordedNames = reading.header->text("nameA").toLocal8Bit() + '\n' + reading.header->text("nameB").toLocal8Bit()
+            + '\n' + reading.header->text("nameA2").toLocal8Bit() + '\n' + reading.header->text("nameB2").toLocal8Bit();
     }
     MatchEngine engine = m_match.engine();
     engine.restore(start);
@@ -591,6 +604,9 @@ void MatchController::rebuildFrom(const JournalReading& reading)
             takeBack(event.t);
             continue;
         }
+        if (event.type == EventType::Names)
+            m_recordedNames = event.text("nameA").toLocal8Bit() + '\n' + event.text("nameB").toLocal8Bit() + '\n'
+                + event.text("nameA2").toLocal8Bit() + '\n' + event.text("nameB2").toLocal8Bit();
         PlayedMatch next = m_match;
         if (!next.apply(event))
             continue; // no play (names, reset) or not playable here
@@ -608,7 +624,7 @@ void MatchController::rebuildFrom(const JournalReading& reading)
 void MatchController::beginJournal()
 {
     m_journal.begin(headerEvent());
-    m_recordedNames = m_nameA + '\n' + m_nameB;
+    m_recordedNames = m_nameA + '\n' + m_nameB + '\n' + m_nameA2 + '\n' + m_nameB2;
 }
 
 MatchEvent MatchController::headerEvent() const
@@ -630,6 +646,9 @@ MatchEvent MatchController::headerEvent() const
         {QStringLiteral("nameB"), QString::fromLocal8Bit(m_nameB)},
         {QStringLiteral("teamA"), QString::fromLocal8Bit(m_teamA)},
         {QStringLiteral("teamB"), QString::fromLocal8Bit(m_teamB)},
+        {QStringLiteral("doubles"), m_doubles},
+        {QStringLiteral("nameA2"), QString::fromLocal8Bit(m_nameA2)},
+        {QStringLiteral("nameB2"), QString::fromLocal8Bit(m_nameB2)},
         {QStringLiteral("scheme"), QString::fromLatin1(m_match.engine().schemeName())},
         {QStringLiteral("games"), m_match.engine().matchFormat()},
         {QStringLiteral("firstServer"), journalSide(m_match.engine().firstServeA() ? Side::A : Side::B)},
@@ -646,7 +665,7 @@ void MatchController::recordNamesIfChanged()
         beginJournal();
         return;
     }
-    const QByteArray names = m_nameA + '\n' + m_nameB;
+    const QByteArray names = m_nameA + '\n' + m_nameB + '\n' + m_nameA2 + '\n' + m_nameB2;
     if (names == m_recordedNames)
         return;
     m_recordedNames = names;
@@ -657,6 +676,8 @@ void MatchController::recordNamesIfChanged()
         {QStringLiteral("nameB"), QString::fromLocal8Bit(m_nameB)},
         {QStringLiteral("teamA"), QString::fromLocal8Bit(m_teamA)},
         {QStringLiteral("teamB"), QString::fromLocal8Bit(m_teamB)},
+        {QStringLiteral("nameA2"), QString::fromLocal8Bit(m_nameA2)},
+        {QStringLiteral("nameB2"), QString::fromLocal8Bit(m_nameB2)},
     };
     record(event);
 }
@@ -781,6 +802,12 @@ void MatchController::publish()
     s.ending = m_match.ending();
     s.endedBy = m_match.endedBy();
     s.canUndo = !m_before.isEmpty();
+    s.doubles = m_doubles;
+    s.nameA2 = m_nameA2;
+    s.nameB2 = m_nameB2;
+    s.server = m_match.server(m_doubles);
+    s.receiver = m_match.receiver(m_doubles);
+    s.serveFromRight = m_match.serveFromRight();
     m_snapshot = s;
     emit changed(m_snapshot);
 }

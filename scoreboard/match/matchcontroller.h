@@ -55,6 +55,14 @@ struct MatchSnapshot {
     Side endedBy = Side::A;
     // Undo has an event to take back.
     bool canUndo = false;
+    // Doubles: the second players, and who serves to whom from which court.
+    // In singles the server and receiver are player 0 of their sides.
+    bool doubles = false;
+    QByteArray nameA2;
+    QByteArray nameB2;
+    PlayerRef server;
+    PlayerRef receiver{Side::B, 0};
+    bool serveFromRight = true;
 
     Side matchWinner() const;
 };
@@ -189,6 +197,9 @@ private:
     QByteArray m_nameB;
     QByteArray m_teamA;
     QByteArray m_teamB;
+    QByteArray m_nameA2;
+    QByteArray m_nameB2;
+    bool m_doubles = false;
     // The scheme oru.ini named when last read: start-up, settings, reset all.
     QByteArray m_configuredScheme;
     bool m_pausesEnabled = false;

@@ -113,6 +113,11 @@ bool PlayedMatch::apply(const MatchEvent& event)
         m_matchOverBanner = true;
         return true;
     }
+    case EventType::SwapPlayers:
+        if (!side || m_ending)
+            return false;
+        m_rightCourt[slotOf(*side)] = 1 - m_rightCourt[slotOf(*side)];
+        return true;
     case EventType::Match:
     case EventType::Names:
     case EventType::Undo:
@@ -127,6 +132,7 @@ bool PlayedMatch::point(Side side, qint64 t)
     if (!canAddPoint())
         return false;
     const Side server = m_engine.state().server;
+    const std::array<int, 2> courts = m_rightCourt;
     if (m_engine.addPoint(side, false) == PointOutcome::TechTimeoutDue) {
         startBreak(BreakKind::TechnicalTimeout, t);
         // In the deciding game the players change ends at the interval; the
@@ -135,7 +141,10 @@ bool PlayedMatch::point(Side side, qint64 t)
             m_changeEndsCue = true;
     }
     m_suspendedSince.reset();
-    m_rallies.append({side, server});
+    // The serving side's players change courts when they win on their serve.
+    if (side == server)
+        m_rightCourt[slotOf(side)] = 1 - m_rightCourt[slotOf(side)];
+    m_rallies.append({side, server, courts});
     return true;
 }
 
@@ -148,8 +157,10 @@ bool PlayedMatch::minus(Side side)
     for (qsizetype i = m_rallies.size() - 1; i >= 0; --i) {
         if (m_rallies[i].winner != side)
             continue;
-        if (i == m_rallies.size() - 1)
+        if (i == m_rallies.size() - 1) {
             m_engine.setServer(m_rallies[i].server);
+            m_rightCourt = m_rallies[i].rightCourt;
+        }
         m_rallies.removeAt(i);
         break;
     }
@@ -162,6 +173,7 @@ bool PlayedMatch::closeGame(qint64 t)
         return false;
     m_engine.recountGamesWon();
     m_rallies.clear();
+    m_rightCourt = {0, 0};
     m_break.reset();
     if (m_engine.matchWon())
         m_matchOverBanner = true;
@@ -213,4 +225,26 @@ void PlayedMatch::stampScore(MatchEvent& event) const
     event.fields.insert(QStringLiteral("a"), m.pointsA);
     event.fields.insert(QStringLiteral("b"), m.pointsB);
     event.fields.insert(QStringLiteral("server"), journalSide(m.server));
+}
+
+bool PlayedMatch::serveFromRight() const
+{
+    const MatchState& m = m_engine.state();
+    return m.points(m.server) % 2 == 0;
+}
+
+PlayerRef PlayedMatch::server(bool doubles) const
+{
+    const Side side = m_engine.state().server;
+    const int right = rightCourtPlayer(side);
+    return {side, doubles ? (serveFromRight() ? right : 1 - right) : 0};
+}
+
+// The receiver stands diagonally opposite: in the service court of the same
+// name on the other side.
+PlayerRef PlayedMatch::receiver(bool doubles) const
+{
+    const Side side = otherSide(m_engine.state().server);
+    const int right = rightCourtPlayer(side);
+    return {side, doubles ? (serveFromRight() ? right : 1 - right) : 0};
 }

@@ -14,6 +14,13 @@ enum class Ending { Retired, Walkover, Disqualified };
 const char* endingName(Ending ending);
 std::optional<Ending> endingNamed(const QString& name);
 
+// One player of the match: the side and the index in it (0 the first-listed).
+struct PlayerRef {
+    Side side = Side::A;
+    int player = 0;
+    bool operator==(const PlayerRef& o) const { return side == o.side && player == o.player; }
+};
+
 struct Cards {
     int yellow = 0; // warnings
     int red = 0; // faults
@@ -59,6 +66,17 @@ public:
     // The side that retired, did not turn up or was disqualified.
     Side endedBy() const { return m_endedBy; }
 
+    // Who serves and who receives next, from which service court, by the
+    // Laws: the serving side serves from the right court on an even score,
+    // the left on an odd one; only the serving side's players change courts,
+    // when they win a rally on their serve. Courts are followed in singles
+    // too, where each side's one player is player 0 in either court.
+    PlayerRef server(bool doubles) const;
+    PlayerRef receiver(bool doubles) const;
+    bool serveFromRight() const;
+    // Which player of the side stands in its right service court.
+    int rightCourtPlayer(Side side) const { return m_rightCourt[side == Side::A ? 0 : 1]; }
+
     bool changeEndsCue() const { return m_changeEndsCue; }
     bool matchOverBanner() const { return m_matchOverBanner; }
     void setMatchOverBanner(bool shown) { m_matchOverBanner = shown; }
@@ -81,6 +99,7 @@ private:
     struct Rally {
         Side winner;
         Side server;
+        std::array<int, 2> rightCourt; // before the rally
     };
 
     MatchEngine m_engine;
@@ -95,6 +114,9 @@ private:
     bool m_changeEndsCue = false;
     bool m_matchOverBanner = false;
     QList<Rally> m_rallies;
+    // Per side (A, B): the player in the right service court; both sides'
+    // first-listed players start each game there.
+    std::array<int, 2> m_rightCourt{0, 0};
 };
 
 // "A" or "B" as the journal spells a side; nothing for anything else.

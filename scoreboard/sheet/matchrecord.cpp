@@ -107,6 +107,7 @@ void RecordBuilder::take(const MatchEvent& event)
     case EventType::End: end(event); break;
     case EventType::Match:
     case EventType::Ends:
+    case EventType::SwapPlayers: // who stands where is not on the paper sheet
     case EventType::Undo:
     case EventType::Reset: break;
     }

@@ -24,13 +24,15 @@ struct BoardCommandRow {
 // The context menu's submenus: caption and objectName of the entry that opens each.
 inline constexpr const char* RecordMenu = "判罚与记录";
 inline constexpr const char* EndingMenu = "结束比赛";
+inline constexpr const char* DoublesMenu = "双打站位";
 struct BoardSubmenu {
     const char* caption;
     const char* entryName;
 };
-inline constexpr std::array<BoardSubmenu, 2> BoardSubmenus{{{RecordMenu, "N_record"}, {EndingMenu, "N_ending"}}};
+inline constexpr std::array<BoardSubmenu, 3> BoardSubmenus{
+    {{RecordMenu, "N_record"}, {EndingMenu, "N_ending"}, {DoublesMenu, "N_doubles"}}};
 
-inline constexpr std::array<BoardCommandRow, 26> BoardCommands{{
+inline constexpr std::array<BoardCommandRow, 28> BoardCommands{{
     {BoardCommand::PointA, "Act_A_inc", "A+1分", "Ctrl+A", "ctrl+1", "A11", RemoteCommandId::PointA},
     {BoardCommand::PointB, "Act_B_inc", "B+1分", "Ctrl+B", "ctrl+2", "B11", RemoteCommandId::PointB},
     {BoardCommand::UndoPointA, "Act_A_dec", "A-1分", "Ctrl+Shift+A", "ctrl+shift+1", "A12",
@@ -57,6 +59,10 @@ inline constexpr std::array<BoardCommandRow, 26> BoardCommands{{
         RecordMenu},
     {BoardCommand::NewShuttle, "Action_Shuttle", "换球", "Ctrl+Alt+Q", nullptr, "N_Shuttle", RemoteCommandId::NewShuttle,
         RecordMenu},
+    {BoardCommand::SwapServingPlayers, "Action_SwapServers", "发球方交换站位", "Ctrl+Alt+F", nullptr, "N_SwapServers",
+        RemoteCommandId::SwapServingPlayers, DoublesMenu},
+    {BoardCommand::SwapReceivingPlayers, "Action_SwapReceivers", "接发球方交换站位", "Ctrl+Alt+G", nullptr,
+        "N_SwapReceivers", RemoteCommandId::SwapReceivingPlayers, DoublesMenu},
     {BoardCommand::RetiredA, "Action_RetiredA", "A 退赛", "", nullptr, "N_RetiredA", RemoteCommandId::RetiredA,
         EndingMenu},
     {BoardCommand::RetiredB, "Action_RetiredB", "B 退赛", "", nullptr, "N_RetiredB", RemoteCommandId::RetiredB,
@@ -113,7 +119,7 @@ constexpr bool everyCommandHasItsRow()
 
 constexpr bool everyRemoteCommandRunsOneCommand()
 {
-    for (qint32 wire = wireId(RemoteCommandId::PointA); wire <= wireId(RemoteCommandId::DisqualifiedB); ++wire) {
+    for (qint32 wire = wireId(RemoteCommandId::PointA); wire <= wireId(RemoteCommandId::SwapReceivingPlayers); ++wire) {
         // The note carries text and has its own way in.
         if (wire == wireId(RemoteCommandId::Note))
             continue;

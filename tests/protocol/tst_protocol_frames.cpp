@@ -383,7 +383,8 @@ void TestProtocolFrames::idsFromTheWire_data()
     QTest::newRow("10") << 10 << CommandOnWire(C::Undo) << NoticeOnWire();
     QTest::newRow("18") << 18 << CommandOnWire(C::Note) << NoticeOnWire();
     QTest::newRow("24") << 24 << CommandOnWire(C::DisqualifiedB) << NoticeOnWire();
-    QTest::newRow("25") << 25 << CommandOnWire() << NoticeOnWire();
+    QTest::newRow("26") << 26 << CommandOnWire(C::SwapReceivingPlayers) << NoticeOnWire();
+    QTest::newRow("27") << 27 << CommandOnWire() << NoticeOnWire();
     QTest::newRow("-1") << -1 << CommandOnWire() << NoticeOnWire();
     QTest::newRow("min") << std::numeric_limits<qint32>::min() << CommandOnWire() << NoticeOnWire();
     QTest::newRow("max") << std::numeric_limits<qint32>::max() << CommandOnWire() << NoticeOnWire();

@@ -177,6 +177,8 @@ void TestScoreboardWindow::commandTable()
         {"Action_Suspend", "比赛中断（伤停）", "Ctrl+Alt+S", true},
         {"Action_Resume", "恢复比赛", "Ctrl+Alt+R", true},
         {"Action_Shuttle", "换球", "Ctrl+Alt+Q", true},
+        {"Action_SwapServers", "发球方交换站位", "Ctrl+Alt+F", true},
+        {"Action_SwapReceivers", "接发球方交换站位", "Ctrl+Alt+G", true},
         {"Action_RetiredA", "A 退赛", "", true},
         {"Action_RetiredB", "B 退赛", "", true},
         {"Action_WalkoverA", "A 弃权（未到场）", "", true},
@@ -263,10 +265,10 @@ void TestScoreboardWindow::popupMenuEntries()
     Board1366 t;
     const QList<QAction*> entries = t.window.contextMenu()->actions();
     const QStringList names{"A11", "B11", "A12", "B12", "N_fa", "n_pause1", "n_pause2", "N_NextJu", "N_ChangeEnds",
-        "N_Undo", "N_record", "N_ending", "N4", "N_net", "N_sheet", "N_webqr", "n_reset", "N_set", "N_sys"};
+        "N_Undo", "N_record", "N_doubles", "N_ending", "N4", "N_net", "N_sheet", "N_webqr", "n_reset", "N_set", "N_sys"};
     const QStringList captions{"A+1分\tCtrl+A", "B+1分\tCtrl+B", "A-1分\tCtrl+Shift+A", "B-1分\tCtrl+Shift+B",
         "交换发球权\tCtrl+F", "暂停1\tCtrl+Alt+Z", "暂停2\tCtrl+Alt+T", "下一局\tCtrl+J", "交换场地\tCtrl+E",
-        "撤销\tCtrl+Z", "判罚与记录", "结束比赛", "", "网络\tCtrl+N", "记分表", "网页二维码", "总复位", "设置", "系统"};
+        "撤销\tCtrl+Z", "判罚与记录", "双打站位", "结束比赛", "", "网络\tCtrl+N", "记分表", "网页二维码", "总复位", "设置", "系统"};
     QCOMPARE(entries.size(), names.size());
     for (int i = 0; i < entries.size(); ++i) {
         QCOMPARE(entries[i]->objectName(), names[i]);
@@ -274,9 +276,9 @@ void TestScoreboardWindow::popupMenuEntries()
         QVERIFY(!entries[i]->text().contains(QLatin1Char('&')));
         QCOMPARE(entries[i]->isVisible(), !names[i].startsWith(QLatin1String("n_pause")));
     }
-    QVERIFY(entries[12]->isSeparator());
+    QVERIFY(entries[13]->isSeparator());
     QVERIFY(!t.entry("n_pause1")->isEnabled());
-    QMenu* system = entries[18]->menu();
+    QMenu* system = entries[19]->menu();
     QVERIFY(system);
     QStringList sub;
     for (QAction* a : system->actions())
