@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 
 #include <utility>
@@ -17,6 +18,14 @@ struct BoardState {
     enum class Ending { None, Retired, Walkover, Disqualified };
     // A side that may be nobody: the winner before the match is over.
     enum class Party { Nobody, A, B };
+    // One player on court: the side, and the index among that side's
+    // players (0 the first listed; always 0 in singles).
+    struct Player {
+        bool sideA = true;
+        int index = 0;
+        friend bool operator==(const Player& a, const Player& b) { return a.sideA == b.sideA && a.index == b.index; }
+        friend bool operator!=(const Player& a, const Player& b) { return !(a == b); }
+    };
 
     QByteArray nameA;
     QByteArray nameB;
@@ -54,6 +63,15 @@ struct BoardState {
     // Set once the match is over, by its last rally or by an ending.
     Party winner = Party::Nobody;
     bool canUndo = false;
+    bool doubles = false;
+    // The side's players by name: one in singles, two in doubles, in the
+    // order the settings list them. A singles side without a name lists none.
+    QByteArrayList playersA;
+    QByteArrayList playersB;
+    Player server;
+    Player receiver{false, 0};
+    // The service court the serve comes from, right at an even score.
+    bool serveFromRight = true;
 
     friend bool operator==(const BoardState& a, const BoardState& b);
     friend bool operator!=(const BoardState& a, const BoardState& b) { return !(a == b); }

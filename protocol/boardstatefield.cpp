@@ -2,6 +2,7 @@
 
 #include <QByteArrayList>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 #include "protocol/boardstate.h"
@@ -171,6 +172,87 @@ struct Games {
     }
 };
 
+// A side's names in the order listed: on the wire one line, the names
+// separated by a TAB (a TAB inside a name goes as a space, so a name never
+// splits in two), in JSON an array of strings. No names is an empty line.
+struct Names {
+    static QByteArray toWire(const QByteArrayList& names)
+    {
+        QByteArrayList cleaned;
+        for (QByteArray name : names)
+            cleaned << name.replace('\t', ' ');
+        return cleaned.join('\t');
+    }
+    static QByteArrayList fromWire(QByteArrayView text)
+    {
+        if (text.isEmpty())
+            return {};
+        return text.toByteArray().split('\t');
+    }
+    static QJsonValue toJson(const QByteArrayList& names)
+    {
+        QJsonArray array;
+        for (const QByteArray& name : names)
+            array.append(Name::toJson(name));
+        return array;
+    }
+    static QByteArrayList fromJson(const QJsonValue& value)
+    {
+        QByteArrayList names;
+        for (const QJsonValue& name : value.toArray())
+            names << Name::fromJson(name);
+        return names;
+    }
+};
+
+// A player on court: "A:0" on the wire, {"side": "A", "player": 0} in JSON.
+// A side that is neither A nor B, or a player index other than 0 or 1, reads
+// as the player the empty state has (DefaultSideA, player 0), never as a
+// guess at another player.
+template <bool DefaultSideA> struct OnCourt {
+    using Player = BoardState::Player;
+
+    static Player read(QByteArrayView side, QByteArrayView index)
+    {
+        const bool known = (side == "A" || side == "B") && (index == "0" || index == "1");
+        if (!known)
+            return {DefaultSideA, 0};
+        return {side == "A", index == "1" ? 1 : 0};
+    }
+    static QByteArray toWire(const Player& player)
+    {
+        return QByteArray(player.sideA ? "A" : "B") + ':' + QByteArray::number(player.index);
+    }
+    static Player fromWire(QByteArrayView text)
+    {
+        const qsizetype colon = text.indexOf(':');
+        if (colon < 0)
+            return read({}, {});
+        return read(text.first(colon), text.sliced(colon + 1));
+    }
+    static QJsonValue toJson(const Player& player)
+    {
+        return QJsonObject{{QStringLiteral("side"), QString::fromLatin1(player.sideA ? "A" : "B")},
+            {QStringLiteral("player"), player.index}};
+    }
+    static Player fromJson(const QJsonValue& value)
+    {
+        const QJsonValue index = value[QLatin1String("player")];
+        if (!index.isDouble())
+            return read({}, {});
+        return read(value[QLatin1String("side")].toString().toLatin1(), QByteArray::number(index.toDouble()));
+    }
+};
+
+// The service court: "right" or "left". Anything else is the right, where
+// every game's first serve comes from.
+struct Court {
+    static QByteArray toWire(bool right) { return right ? "right" : "left"; }
+    static bool fromWire(QByteArrayView text) { return text != "left"; }
+    static QJsonValue toJson(bool right) { return QString::fromLatin1(toWire(right)); }
+    static bool fromJson(const QJsonValue& value) { return value.toString() != QLatin1String("left"); }
+};
+
 // One row: the member it reads and writes, and the codec that spells it.
 template <typename Codec, auto Member> BoardStateField row(const char* wireKey, const char* jsonKey)
 {
@@ -220,6 +302,12 @@ const std::vector<BoardStateField>& boardStateFields()
         row<Party, &S::endedBy>("endedBy", "endedBy"),
         row<Party, &S::winner>("winner", "winner"),
         row<Flag, &S::canUndo>("canUndo", "canUndo"),
+        row<Flag, &S::doubles>("doubles", "doubles"),
+        row<Names, &S::playersA>("playersA", "playersA"),
+        row<Names, &S::playersB>("playersB", "playersB"),
+        row<OnCourt<true>, &S::server>("server", "server"),
+        row<OnCourt<false>, &S::receiver>("receiver", "receiver"),
+        row<Court, &S::serveFromRight>("serveCourt", "serveCourt"),
     };
     return fields;
 }

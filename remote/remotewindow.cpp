@@ -48,6 +48,8 @@ const QRect ServePlaceB(196, 205, 100, 27);
 // The umpire's commands sit in a band of their own below the original form.
 constexpr int UmpireBandTop = 376;
 constexpr int WindowHeight = 471;
+// Doubles adds a row under the endings: the pairs' swaps and who serves.
+constexpr int DoublesRowHeight = 43;
 const QRect CardsPlace(0, 30, 100, 30);
 
 struct UmpireButton {
@@ -169,6 +171,35 @@ QString sideName(const BoardState& s, BoardState::Party side)
     if (!name.isEmpty())
         return QString::fromLocal8Bit(name);
     return side == BoardState::Party::A ? QStringLiteral("A") : QStringLiteral("B");
+}
+
+// What a side's name label shows: in doubles both players, as the board
+// lists them, so the operator sees the pair.
+QByteArray sideLabelText(const BoardState& s, bool sideA)
+{
+    const QByteArrayList& players = sideA ? s.playersA : s.playersB;
+    if (s.doubles && players.size() == 2)
+        return players.join(" / ");
+    return sideA ? s.nameA : s.nameB;
+}
+
+QString playerName(const BoardState& s, const BoardState::Player& who)
+{
+    const QByteArrayList& players = who.sideA ? s.playersA : s.playersB;
+    const QByteArray name = who.index < players.size() ? players.at(who.index) : QByteArray();
+    if (!name.isEmpty())
+        return QString::fromLocal8Bit(name);
+    return QStringLiteral("%1%2").arg(who.sideA ? QLatin1Char('A') : QLatin1Char('B')).arg(who.index + 1);
+}
+
+// Who of the pairs serves, from which court, and who receives.
+QString pairsText(const BoardState& s)
+{
+    if (!s.doubles || s.matchOver)
+        return {};
+    return QStringLiteral("发球 %1（%2）  接发 %3")
+        .arg(playerName(s, s.server), s.serveFromRight ? QStringLiteral("右区") : QStringLiteral("左区"),
+            playerName(s, s.receiver));
 }
 
 QString endingText(const BoardState& s)
@@ -382,8 +413,20 @@ void RemoteWindow::buildUmpireRow()
     m_resumeButton->setEnabled(false);
     m_newShuttleButton = commandButton(
         m_controlPanel, "btn_shuttle", place(column, 70, 0), QStringLiteral("换球"), RemoteCommandId::NewShuttle);
-    for (QPushButton* command :
-        QList<QPushButton*>{m_undoButton, m_suspendButton, m_resumeButton, m_newShuttleButton} + m_cardButtons)
+    m_swapServersButton = commandButton(m_controlPanel, "btn_swapServers", place(0, 94, 2),
+        QStringLiteral("发球方换位"), RemoteCommandId::SwapServingPlayers);
+    m_swapReceiversButton = commandButton(m_controlPanel, "btn_swapReceivers", place(1, 94, 2),
+        QStringLiteral("接发方换位"), RemoteCommandId::SwapReceivingPlayers);
+    const QRect swaps = place(0, 94, 2).united(place(1, 94, 2));
+    m_pairsLabel = displayLabel(m_controlPanel, "lbl_pairs",
+        QRect(swaps.right() + 8, swaps.top(), 595 - swaps.right() - 8, swaps.height()), pixelFont(SongTi, 16, true));
+    m_pairsLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (QWidget* doublesOnly : {static_cast<QWidget*>(m_swapServersButton),
+             static_cast<QWidget*>(m_swapReceiversButton), static_cast<QWidget*>(m_pairsLabel)})
+        doublesOnly->hide();
+    for (QPushButton* command : QList<QPushButton*>{m_undoButton, m_suspendButton, m_resumeButton, m_newShuttleButton,
+                                    m_swapServersButton, m_swapReceiversButton}
+            + m_cardButtons)
         connect(command, &QPushButton::clicked, this, [this, command] { sendCommand(command); });
     column = 0;
     for (const UmpireButton& each : EndingButtons) {
@@ -531,10 +574,12 @@ void RemoteWindow::showSides(bool sideALeft)
 void RemoteWindow::showBoardState(const BoardState& state)
 {
     m_state = state;
-    if (m_nameALabel->text() != QString::fromLocal8Bit(state.nameA))
-        showName(m_nameALabel, state.nameA);
-    if (m_nameBLabel->text() != QString::fromLocal8Bit(state.nameB))
-        showName(m_nameBLabel, state.nameB);
+    for (const bool sideA : {true, false}) {
+        QLabel* label = sideA ? m_nameALabel : m_nameBLabel;
+        const QByteArray name = sideLabelText(state, sideA);
+        if (label->text() != QString::fromLocal8Bit(name))
+            showName(label, name);
+    }
     showPoints(m_pointsALabel, state.pointsA);
     showPoints(m_pointsBLabel, state.pointsB);
     m_serveALabel->setVisible(state.serveA);
@@ -547,6 +592,29 @@ void RemoteWindow::showBoardState(const BoardState& state)
     m_nextGameButton->setEnabled(state.canNextGame);
     m_endBreakButton->setEnabled(state.breakKind != BoardState::Break::None);
     showUmpireState(state);
+    showPairs(state);
+}
+
+// Singles keeps the window as it always was; doubles opens a row for the
+// pairs' swaps and who serves to whom, from which court.
+void RemoteWindow::showPairs(const BoardState& state)
+{
+    const bool doubles = state.doubles;
+    if (m_swapServersButton->isVisibleTo(this) != doubles) {
+        setFixedSize(width(), WindowHeight + (doubles ? DoublesRowHeight : 0));
+        m_controlPanel->resize(size());
+        m_connectPanel->resize(size());
+        m_swapServersButton->setVisible(doubles);
+        m_swapReceiversButton->setVisible(doubles);
+        m_pairsLabel->setVisible(doubles);
+    }
+    m_swapServersButton->setEnabled(doubles && !state.matchOver);
+    m_swapReceiversButton->setEnabled(doubles && !state.matchOver);
+    const QString text = pairsText(state);
+    QFont font = m_pairsLabel->font();
+    font.setPixelSize(fittingPixelSize(font, text, m_pairsLabel->width(), 16, 10));
+    m_pairsLabel->setFont(font);
+    m_pairsLabel->setText(text);
 }
 
 // The same rules as the board's: a card after an ending is refused, one

@@ -69,6 +69,7 @@ private:
     void buildMatchDisplay();
     void buildUmpireRow();
     void showUmpireState(const BoardState& state);
+    void showPairs(const BoardState& state);
     void showCards(QLabel* label, int yellow, int red);
     void connectLink();
     bool ensurePairingCode(const QString& question);
@@ -120,6 +121,9 @@ private:
     QPushButton* m_suspendButton = nullptr;
     QPushButton* m_resumeButton = nullptr;
     QPushButton* m_newShuttleButton = nullptr;
+    QPushButton* m_swapServersButton = nullptr;
+    QPushButton* m_swapReceiversButton = nullptr;
+    QLabel* m_pairsLabel = nullptr;
     QList<QPushButton*> m_cardButtons;
     QList<QPushButton*> m_endingButtons;
     QTimer* m_connectWatchdog = nullptr;

@@ -13,8 +13,10 @@
 #include "scoreboard/display/logopicture.h"
 #include "scoreboard/display/placedwidget.h"
 #include "scoreboard/display/raisedframe.h"
+#include "scoreboard/display/receivemark.h"
 #include "scoreboard/display/roundedpanel.h"
 #include "scoreboard/display/servelight.h"
+#include "scoreboard/display/servicecourts.h"
 #include "scoreboard/display/storedcolor.h"
 #include "scoreboard/display/storedfont.h"
 #include "scoreboard/match/matchrules.h"
@@ -172,6 +174,19 @@ constexpr int StripTop = 658;
 constexpr int StripLineHeight = 34;
 constexpr int StripFontPx = 20;
 
+// Doubles: two name lines fill the name box, each led (on the board's outer
+// edge) by a column for the serve light or the receiver's ring. The lines'
+// font is capped so two of them stand in the box a singles name fills.
+constexpr int PairTop = 148;
+constexpr int PairLineHeight = 72;
+constexpr int PairMarkEdge = 4;
+constexpr int PairMarkSize = 42;
+constexpr int PairLineLeft = PairMarkEdge + PairMarkSize + 4;
+constexpr int PairFontMaxPx = 46;
+// The court sketch beside the points, level with their middle, in the
+// margin both layouts leave outside the digits.
+constexpr QRect CourtsPlace(8, 432, 84, 84);
+
 } // namespace
 
 BoardView::BoardView(QWidget* parent)
@@ -181,6 +196,7 @@ BoardView::BoardView(QWidget* parent)
     setAutoFillBackground(true);
     placeSelf();
     buildTopAndMiddle();
+    buildDoubles();
     buildBottom();
     buildOverlays();
 }
@@ -232,6 +248,47 @@ void BoardView::buildTopAndMiddle()
         t->setText(QStringLiteral("T"));
         t->hide();
     }
+}
+
+void BoardView::buildDoubles()
+{
+    const char* names[2][2] = {{"Pair1a", "Pair1b"}, {"Pair2a", "Pair2b"}};
+    const char* lights[2] = {"PairLight1", "PairLight2"};
+    const char* rings[2] = {"ReceiveMark1", "ReceiveMark2"};
+    const char* courts[2] = {"Courts1", "Courts2"};
+    for (int half = 0; half < 2; ++half) {
+        for (int line = 0; line < 2; ++line) {
+            BoardLabel* name = label(this, names[half][line], pairLinePlace(half, line), 0, false);
+            // As a singles name: shrunk to its line, never cut.
+            name->setFitToBox(true);
+            name->hide();
+            m_pairNames[half][line] = name;
+        }
+        m_pairLights[half] = placeWidget<ServeLight>(this, lights[half], pairMarkPlace(half, 0));
+        m_receiveMarks[half] = placeWidget<ReceiveMark>(this, rings[half], pairMarkPlace(half, 0));
+        m_courts[half] = new ServiceCourts(half == 0 ? ServiceCourts::End::Left : ServiceCourts::End::Right, this);
+        m_courts[half]->setObjectName(QString::fromLatin1(courts[half]));
+        placeAtDesign(m_courts[half], CourtsPlace);
+        m_pairLights[half]->hide();
+        m_receiveMarks[half]->hide();
+        m_courts[half]->hide();
+    }
+}
+
+// The lines reach from the mark column to the games won, mirrored on the
+// right, so the wide layout gives long names its extra room.
+QRect BoardView::pairLinePlace(int half, int line) const
+{
+    const int width = m_gamesWonA ? leftOf(m_gamesWonA) - 4 - PairLineLeft : 300;
+    const int left = half == 0 ? PairLineLeft : m_layoutWidth - PairLineLeft - width;
+    return QRect(left, PairTop + line * PairLineHeight, width, PairLineHeight);
+}
+
+QRect BoardView::pairMarkPlace(int half, int line) const
+{
+    const int left = half == 0 ? PairMarkEdge : m_layoutWidth - PairMarkEdge - PairMarkSize;
+    const int top = PairTop + line * PairLineHeight + (PairLineHeight - PairMarkSize) / 2;
+    return QRect(left, top, PairMarkSize, PairMarkSize - 1);
 }
 
 // The countdown fills its panel in both layouts; the break's letter stands
@@ -445,6 +502,9 @@ void BoardView::applySettings(
     applyColours(s);
     applyFonts(s);
     sizeAndCentreBottomRow(s, matchFormat);
+    // Fonts and colours of the pair's lines follow the singles names'.
+    if (m_doublesShown && m_shown)
+        showDoubles(*m_shown);
     GlyphPictures::afterFirstFrame(this, [this] { prepareDigits(); });
 }
 
@@ -486,8 +546,10 @@ void BoardView::applyShowMode(const BoardSettings& s)
     m_teamA->setText(text(logos ? s.playerA : s.teamA));
     m_teamB->setText(text(logos ? s.playerB : s.teamB));
     if (!logos) {
-        m_playerB->setText(text(s.playerB));
-        m_playerA->setText(text(s.playerA));
+        // In doubles the pair's lines take the box; the singles name waits
+        // for the return to singles.
+        m_playerB->setText(m_doublesShown ? QString() : text(s.playerB));
+        m_playerA->setText(m_doublesShown ? QString() : text(s.playerA));
     }
     m_playerA->setVisible(!logos);
     m_playerB->setVisible(!logos);
@@ -507,6 +569,11 @@ void BoardView::applyColours(const BoardSettings& s)
     if (serveLightTones(s.serveLightColorIndex, &bright, &dark)) {
         m_serveLightA->setTones(bright, dark);
         m_serveLightB->setTones(bright, dark);
+        for (int half = 0; half < 2; ++half) {
+            m_pairLights[half]->setTones(bright, dark);
+            m_receiveMarks[half]->setColor(dark);
+            m_courts[half]->setTones(bright, dark);
+        }
     }
     // One colour from start to end: the countdown has no alarm phase here.
     m_countdown->setFontColor(colorFromStored(s.countdownColor));
@@ -622,6 +689,11 @@ void BoardView::show(const MatchSnapshot& now)
     showBanner(now);
     showBreakOf(now);
     showOperatorCues(now);
+    // Logo mode has no name box to put the pair in.
+    if (now.doubles && !m_playerA->isHidden())
+        showDoubles(now);
+    else if (m_doublesShown)
+        hideDoubles(now);
     // The cards follow their side when the players change ends.
     const bool aOnLeft = m_leftSide == Side::A;
     const Cards& left = aOnLeft ? now.cardsA : now.cardsB;
@@ -682,6 +754,70 @@ void BoardView::showServe(Side server)
 {
     serveLightOf(server)->setVisible(true);
     serveLightOf(otherSide(server))->setVisible(false);
+}
+
+void BoardView::showDoubles(const MatchSnapshot& now)
+{
+    m_doublesShown = true;
+    m_playerA->setText(QString());
+    m_playerB->setText(QString());
+    m_serveLightA->hide();
+    m_serveLightB->hide();
+    QFont font = designFont(m_playerA);
+    if (font.pixelSize() > PairFontMaxPx)
+        font.setPixelSize(PairFontMaxPx);
+    const Side sides[2] = {m_leftSide, otherSide(m_leftSide)};
+    for (int half = 0; half < 2; ++half) {
+        const Side side = sides[half];
+        const QByteArray& first = side == Side::A ? now.nameA : now.nameB;
+        const QByteArray& second = side == Side::A ? now.nameA2 : now.nameB2;
+        for (int line = 0; line < 2; ++line) {
+            BoardLabel* name = m_pairNames[half][line];
+            placeAtDesign(name, pairLinePlace(half, line));
+            setDesignFont(name, font);
+            name->setTextColor(m_playerA->textColor());
+            name->setText(text(line == 0 ? first : second));
+            name->show();
+        }
+        const bool serving = now.server.side == side;
+        const bool receiving = now.receiver.side == side;
+        const int server = qBound(0, now.server.player, 1);
+        const int receiver = qBound(0, now.receiver.player, 1);
+        placeAtDesign(m_pairLights[half], pairMarkPlace(half, server));
+        placeAtDesign(m_receiveMarks[half], pairMarkPlace(half, receiver));
+        m_pairLights[half]->setVisible(serving);
+        m_receiveMarks[half]->setVisible(receiving);
+        QRect courts = CourtsPlace;
+        if (half == 1)
+            courts.moveLeft(m_layoutWidth - CourtsPlace.left() - CourtsPlace.width());
+        placeAtDesign(m_courts[half], courts);
+        m_courts[half]->setLineColor(m_playerA->textColor());
+        // The receiver stands diagonally opposite, in the court of the same
+        // name: both are right when the server's score is even.
+        m_courts[half]->showCourt(serving ? ServiceCourts::Role::Serving
+                : receiving                ? ServiceCourts::Role::Receiving
+                                           : ServiceCourts::Role::None,
+            now.serveFromRight);
+        m_courts[half]->show();
+    }
+}
+
+// Back to singles: the names return to their boxes, the serve light to its
+// place beside the points.
+void BoardView::hideDoubles(const MatchSnapshot& now)
+{
+    m_doublesShown = false;
+    for (int half = 0; half < 2; ++half) {
+        for (BoardLabel* name : m_pairNames[half])
+            name->hide();
+        m_pairLights[half]->hide();
+        m_receiveMarks[half]->hide();
+        m_courts[half]->hide();
+    }
+    const bool aOnLeft = m_leftSide == Side::A;
+    m_playerA->setText(text(aOnLeft ? now.nameA : now.nameB));
+    m_playerB->setText(text(aOnLeft ? now.nameB : now.nameA));
+    showServe(now.match.server);
 }
 
 void BoardView::showLeftSide(Side left, const MatchState& state)

@@ -17,8 +17,10 @@ class CountdownLabel;
 class GradientSeparator;
 class QLabel;
 class RaisedFrame;
+class ReceiveMark;
 class RoundedPanel;
 class ServeLight;
+class ServiceCourts;
 
 // The lines meant for the operator alone, each with a place of its own in
 // the operator strip at the board's bottom edge.
@@ -96,6 +98,15 @@ public:
 
 private:
     void showServe(Side server);
+    // Doubles: both players of a side on two lines in its name box, the
+    // serve light beside the server's line, a ring beside the receiver's and
+    // each side's service court lit in a sketch beside its points. Singles
+    // shows none of it.
+    void buildDoubles();
+    void showDoubles(const MatchSnapshot& match);
+    void hideDoubles(const MatchSnapshot& match);
+    QRect pairLinePlace(int half, int line) const;
+    QRect pairMarkPlace(int half, int line) const;
     // Shows `left` on the left: names, teams, logos, points, games won, the
     // serve light and the grid's rows move to the other half together.
     void showLeftSide(Side left, const MatchState& state);
@@ -169,6 +180,14 @@ private:
     ServeLight* m_serveLightA = nullptr;
     ServeLight* m_serveLightB = nullptr;
     BoardLabel* m_timeoutMarkA = nullptr;
+    // Doubles, indexed by the board's half (0 left, 1 right) and, for the
+    // names, by the player's index in the side.
+    std::array<std::array<BoardLabel*, 2>, 2> m_pairNames{};
+    std::array<ServeLight*, 2> m_pairLights{};
+    std::array<ReceiveMark*, 2> m_receiveMarks{};
+    std::array<ServiceCourts*, 2> m_courts{};
+    // The name boxes stand empty for the pair's lines while this is set.
+    bool m_doublesShown = false;
     BoardLabel* m_timeoutMarkB = nullptr;
 
     QWidget* m_countdownPanel = nullptr;

@@ -15,6 +15,7 @@
 #include "scoreboard/settings_dialog/settingsdialogservices.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +41,10 @@ constexpr QSize ButtonSize(75, 25);
 // Beside each logo's browse button, as far as the dialog's right margin.
 constexpr QSize LogoPreviewSize(62, 28);
 constexpr int DialogMargin = 8;
+// The row of the doubles partners stands under the players' names; every
+// row below moves down by its height.
+constexpr int PairRowTop = 125;
+constexpr int PairRowHeight = 28;
 
 // What each counting scheme means, for the organiser choosing one; the file
 // keeps the scheme's name, which the remote shows too. Short enough to stand
@@ -157,7 +162,7 @@ SettingsDialog::SettingsDialog(
 {
     setObjectName(QStringLiteral("frmSet"));
     setWindowTitle(QStringLiteral("设置"));
-    setFixedSize(427, 550);
+    setFixedSize(427, 550 + PairRowHeight);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);
@@ -165,6 +170,7 @@ SettingsDialog::SettingsDialog(
     createControls();
     createFontButtons();
     createButtons();
+    createPairRow();
 
     fillFromSettings();
     // The board plays the counting scheme's number of games whatever the
@@ -286,6 +292,31 @@ void SettingsDialog::createControls()
     }
 }
 
+// Made after the rest, so the rows below it are moved down as one.
+void SettingsDialog::createPairRow()
+{
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->y() >= PairRowTop - 5)
+            w->move(w->x(), w->y() + PairRowHeight);
+    }
+    m_playerA2Edit = placeWidget<QLineEdit>(this, "edt_xm1b", QRect(81, PairRowTop, 130, 20));
+    labelFor(m_playerA2Edit, QStringLiteral("搭档1"));
+    m_playerB2Edit = placeWidget<QLineEdit>(this, "edt_xm2b", QRect(245, PairRowTop, 130, 20));
+    labelFor(m_playerB2Edit, QStringLiteral("2"));
+    m_doublesCheck = placeWidget<QCheckBox>(this, "chk_Doubles", QRect(379, PairRowTop, 44, 20));
+    m_doublesCheck->setText(QStringLiteral("双打"));
+    // Where the desktop's style draws a wider box, the caption stays whole
+    // and the box stops at the dialog's margin.
+    m_doublesCheck->resize(qMax(m_doublesCheck->width(), m_doublesCheck->sizeHint().width()), 20);
+    if (m_doublesCheck->geometry().right() > width() - 2)
+        m_doublesCheck->move(width() - 2 - m_doublesCheck->width(), PairRowTop);
+    // Tab goes from the first players to their partners before the logos.
+    setTabOrder(m_playerBEdit, m_playerA2Edit);
+    setTabOrder(m_playerA2Edit, m_playerB2Edit);
+    setTabOrder(m_playerB2Edit, m_doublesCheck);
+    setTabOrder(m_doublesCheck, m_logoAEdit);
+}
+
 void SettingsDialog::createFontButtons()
 {
     struct FontButton {
@@ -330,6 +361,9 @@ void SettingsDialog::fillFromSettings()
     showText(m_teamBEdit, Setting::TeamB);
     showText(m_playerAEdit, Setting::PlayerA);
     showText(m_playerBEdit, Setting::PlayerB);
+    showText(m_playerA2Edit, Setting::PlayerA2);
+    showText(m_playerB2Edit, Setting::PlayerB2);
+    m_doublesCheck->setChecked(readBoolSetting(m_settings, Setting::Doubles, SettingsReader::Dialog));
     showText(m_logoAEdit, Setting::LogoA);
     showText(m_logoBEdit, Setting::LogoB);
     setListIndex(m_showModeCombo, dialogInteger(Setting::ShowMode));
@@ -371,6 +405,9 @@ SettingsBatch SettingsDialog::settingsToStore() const
     batch.setInteger(Setting::ShowMode, m_showModeCombo->currentIndex());
     storeText(batch, Setting::PlayerA, m_playerAEdit);
     storeText(batch, Setting::PlayerB, m_playerBEdit);
+    storeText(batch, Setting::PlayerA2, m_playerA2Edit);
+    storeText(batch, Setting::PlayerB2, m_playerB2Edit);
+    batch.setBool(Setting::Doubles, m_doublesCheck->isChecked());
     storeText(batch, Setting::LogoA, m_logoAEdit);
     storeText(batch, Setting::LogoB, m_logoBEdit);
     // The list is locked at its first entry; the board ignores the key and

@@ -12,6 +12,7 @@
 class ColorEdit;
 class QComboBox;
 class QLabel;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -46,6 +47,7 @@ private:
     void createControls();
     void createFontButtons();
     void createButtons();
+    void createPairRow();
     void confirm();
     void chooseFont(Setting font);
     void browseLogo(QLineEdit* edit);
@@ -79,6 +81,10 @@ private:
     QLineEdit* m_teamBEdit = nullptr;
     QLineEdit* m_playerAEdit = nullptr;
     QLineEdit* m_playerBEdit = nullptr;
+    // Doubles: the second player of each side, on the row under the first.
+    QLineEdit* m_playerA2Edit = nullptr;
+    QLineEdit* m_playerB2Edit = nullptr;
+    QCheckBox* m_doublesCheck = nullptr;
     QLineEdit* m_logoAEdit = nullptr;
     QLineEdit* m_logoBEdit = nullptr;
     QToolButton* m_browseLogoAButton = nullptr;

@@ -555,6 +555,22 @@ BoardState ScoreboardWindow::boardState() const
     if (match.matchOver)
         s.winner = party(match.matchWinner());
     s.canUndo = match.canUndo;
+    s.doubles = match.doubles;
+    // A pair lists both names, even one left empty, so the second player
+    // keeps its index; a singles side without a name lists none.
+    const auto players = [&](const QByteArray& first, const QByteArray& second) {
+        if (match.doubles)
+            return QByteArrayList{first, second};
+        return first.isEmpty() ? QByteArrayList{} : QByteArrayList{first};
+    };
+    s.playersA = players(match.nameA, match.nameA2);
+    s.playersB = players(match.nameB, match.nameB2);
+    const auto onCourt = [&](PlayerRef who) {
+        return BoardState::Player{who.side == Side::A, match.doubles && who.player == 1 ? 1 : 0};
+    };
+    s.server = onCourt(match.server);
+    s.receiver = onCourt(match.receiver);
+    s.serveFromRight = match.serveFromRight;
     return s;
 }
 

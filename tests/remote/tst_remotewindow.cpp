@@ -100,6 +100,8 @@ private slots:
     void pairsOnceThenLogsInWithItsDeviceKey();
     void showsTheMatchTheBoardReports();
     void deadBoardIsNoticedAndSoughtAgain();
+    void doublesShowsThePairsAndTheirSwaps_data();
+    void doublesShowsThePairsAndTheirSwaps();
 };
 
 void TestRemoteWindow::initTestCase()
@@ -805,6 +807,73 @@ void TestRemoteWindow::deadBoardIsNoticedAndSoughtAgain()
     QCOMPARE(waits, (QList<int>{1000, 2000, 4000, 5000, 5000}));
     QVERIFY(r.platform.errors.isEmpty());
     QVERIFY(r.platform.warnings.isEmpty());
+}
+
+// The pairs' names, who serves to whom from which court, and the two swaps
+// are there in doubles only; a singles board leaves the window as it was.
+void TestRemoteWindow::doublesShowsThePairsAndTheirSwaps_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<int>("serverIndex");
+    QTest::addColumn<QString>("pairs");
+    QTest::newRow("second of B serves from the right")
+        << true << 1 << QStringLiteral("发球 TAN Ning（右区）  接发 CHEN Qingchen");
+    QTest::newRow("first of B serves from the left")
+        << false << 0 << QStringLiteral("发球 LIU Shengshu（左区）  接发 CHEN Qingchen");
+}
+
+void TestRemoteWindow::doublesShowsThePairsAndTheirSwaps()
+{
+    QFETCH(bool, right);
+    QFETCH(int, serverIndex);
+    QFETCH(QString, pairs);
+    TinyBoard board;
+    Remote r(board.port());
+    r.connectTo();
+    QTRY_VERIFY(r.window.isPaired());
+    BoardState s;
+    s.nameA = "CHEN Qingchen";
+    s.nameB = "LIU Shengshu";
+    s.doubles = true;
+    s.playersA = {"CHEN Qingchen", "JIA Yifan"};
+    s.playersB = {"LIU Shengshu", "TAN Ning"};
+    s.serveA = false;
+    s.server = {false, serverIndex};
+    s.receiver = {true, 0};
+    s.serveFromRight = right;
+    s.canAddPoint = true;
+    board.latest()->send(wireId(ScoreboardNoticeId::State), encodeBoardState(s));
+    QTRY_COMPARE(r.find<QLabel>("lbl_pairs")->text(), pairs);
+    QCOMPARE(r.find<QLabel>("lbl_1")->text(), QStringLiteral("CHEN Qingchen / JIA Yifan"));
+    QCOMPARE(r.find<QLabel>("lbl_2")->text(), QStringLiteral("LIU Shengshu / TAN Ning"));
+    QCOMPARE(r.window.height(), 471 + 43);
+    for (const char* name : {"btn_swapServers", "btn_swapReceivers", "lbl_pairs"}) {
+        QWidget* shown = r.find(name);
+        QVERIFY2(shown->isVisible() && r.uncovered(shown), name);
+        QVERIFY2(shown->geometry().bottom() < r.window.height(), name);
+    }
+    // The whole pairs line is drawn, smaller if it must be.
+    const QLabel* line = r.find<QLabel>("lbl_pairs");
+    QVERIFY(QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->width());
+
+    QVERIFY(QTest::qWaitForWindowExposed(&r.window));
+    QTest::mouseClick(r.find("btn_swapServers"), Qt::LeftButton);
+    QTest::mouseClick(r.find("btn_swapReceivers"), Qt::LeftButton);
+    QTRY_COMPARE(board.messages().size(), 2);
+    QCOMPARE(board.messages()[0].id, wireId(RemoteCommandId::SwapServingPlayers));
+    QCOMPARE(board.messages()[1].id, wireId(RemoteCommandId::SwapReceivingPlayers));
+
+    // Back to singles: the row goes, the window is its old size again.
+    s.doubles = false;
+    s.playersA = {"CHEN Qingchen"};
+    s.playersB = {"LIU Shengshu"};
+    s.server = {false, 0};
+    board.latest()->send(wireId(ScoreboardNoticeId::State), encodeBoardState(s));
+    QTRY_VERIFY(!r.find("btn_swapServers")->isVisible());
+    QVERIFY(!r.find("btn_swapReceivers")->isVisible());
+    QVERIFY(!r.find("lbl_pairs")->isVisible());
+    QCOMPARE(r.window.size(), QSize(600, 471));
+    QCOMPARE(r.find<QLabel>("lbl_1")->text(), QStringLiteral("CHEN Qingchen"));
 }
 
 QTEST_MAIN(TestRemoteWindow)

@@ -10,7 +10,9 @@
 #include "scoreboard/settings_dialog/settingsdialogservices.h"
 #include "tests/support/filesizelimit.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -135,6 +137,9 @@ const QByteArray fullFile = "; written by hand\r\n"
                             "ShowMode=1\r\n"
                             "name1=林丹\r\n"
                             "name2=李宗伟\r\n"
+                            "name1b=谌龙\r\n"
+                            "name2b=傅海峰\r\n"
+                            "Doubles=1\r\n"
                             "logo1=flag1.png\r\n"
                             "logo2=C:\\logos\\flag2.png\r\n"
                             "mode=0\r\n"
@@ -175,6 +180,9 @@ const QByteArray freshDefaults = "[SYSTEM]\n"
                                  "ShowMode=0\n"
                                  "name1=姓名1\n"
                                  "name2=姓名2\n"
+                                 "name1b=\n"
+                                 "name2b=\n"
+                                 "Doubles=0\n"
                                  "logo1=\n"
                                  "logo2=\n"
                                  "mode=0\n"
@@ -239,8 +247,8 @@ QString shownBy(const QWidget* control)
         shown = edit->text();
     else if (auto* number = qobject_cast<const QSpinBox*>(control))
         shown = number->text();
-    else if (auto* radio = qobject_cast<const QRadioButton*>(control))
-        shown = radio->isChecked() ? "checked" : "unchecked";
+    else if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        shown = button->isChecked() ? "checked" : "unchecked";
     else if (auto* color = qobject_cast<const ColorEdit*>(control))
         shown = QString::number(color->storedColor()) + ' ' + color->colorName();
     if (!control->isEnabled())
@@ -343,7 +351,7 @@ void TestSettingsDialog::freshFileConfirmWritesBoardDefaults()
     dialog.show();
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("设置"));
-    QCOMPARE(dialog.size(), QSize(427, 550));
+    QCOMPARE(dialog.size(), QSize(427, 578));
     QCOMPARE(shownBy(child<QComboBox>(dialog, "cbb_mode")), QStringLiteral("0 三局两胜制 (disabled)"));
     QCOMPARE(shownBy(child<QSpinBox>(dialog, "RzNumericEdit1")), QStringLiteral("140 (disabled)"));
     QCOMPARE(shownBy(child<ColorEdit>(dialog, "ColorEdit_back")), QStringLiteral("0 黑色"));
@@ -596,6 +604,14 @@ void TestSettingsDialog::storedValueIsShownAndStoredBack_data()
     QTest::newRow("palette-relative value survives")
         << QByteArray("COLOR_Pause=33554687") << QByteArray("ColorEdit_Pause") << QString("33554687 自定义")
         << QByteArray("33554687");
+    QTest::newRow("doubles ticked") << QByteArray("Doubles=1") << QByteArray("chk_Doubles") << QString("checked")
+                                    << QByteArray("1");
+    QTest::newRow("singles: doubles not ticked")
+        << QByteArray("Doubles=0") << QByteArray("chk_Doubles") << QString("unchecked") << QByteArray("0");
+    QTest::newRow("second player of side 1")
+        << QByteArray("name1b=JIA Yifan") << QByteArray("edt_xm1b") << QString("JIA Yifan") << QByteArray("JIA Yifan");
+    QTest::newRow("second player of side 2")
+        << QByteArray("name2b=田秉义") << QByteArray("edt_xm2b") << QString("田秉义") << QByteArray("田秉义");
     QTest::newRow("Chinese text") << QByteArray("Title=第十届 羽毛球赛") << QByteArray("edt_title")
                                   << QString("第十届 羽毛球赛") << QByteArray("第十届 羽毛球赛");
     QTest::newRow("logo with a Windows folder") << QByteArray("logo2=..\\logos\\b.png") << QByteArray("edt_logo2")
@@ -654,6 +670,9 @@ void TestSettingsDialog::editsAreStoredInPlace()
     QTest::keyClicks(width, QStringLiteral("1250"));
     QTest::mouseClick(child<QRadioButton>(dialog, "rb2"), Qt::LeftButton);
     child<QComboBox>(dialog, "cbb_showMode")->setCurrentIndex(0);
+    auto* partnerB = child<QLineEdit>(dialog, "edt_xm2b");
+    partnerB->setText(QStringLiteral("蔡赟"));
+    QTest::mouseClick(child<QCheckBox>(dialog, "chk_Doubles"), Qt::LeftButton);
     child<QComboBox>(dialog, "cb_fqqColor")->setCurrentIndex(2);
     child<QComboBox>(dialog, "cbb_Scoring")->setCurrentIndex(1);
     colorAction(*child<ColorEdit>(dialog, "ColorEdit_Win"), 0x0000FF)->trigger();
@@ -669,6 +688,8 @@ void TestSettingsDialog::editsAreStoredInPlace()
         .replace("image_W=300", "image_W=1250")
         .replace("FQQat1=1", "FQQat1=0")
         .replace("ShowMode=1", "ShowMode=0")
+        .replace("name2b=傅海峰", "name2b=蔡赟")
+        .replace("Doubles=1", "Doubles=0")
         .replace("COLOR_FQQ=5", "COLOR_FQQ=2")
         .replace("COLOR_Win=3", "COLOR_Win=255")
         .replace("COLOR_GameBack_B=9", "COLOR_GameBack_B=-16777201")

@@ -2,7 +2,7 @@
 """Drives Debian's headless Chromium against a board's web pages.
 
 Run by tst_webbrowser, which hosts the real board and reads our stdout:
-  browser_check.py PORT CODE [SHOTS_DIR]
+  browser_check.py PORT CODE [SHOTS_DIR] [doubles SERVER RECEIVER COURT]
 Lines we print: TAPPED (A+ tapped on the phone), LIVE <ms>, HMAC-OK <cases>,
 DEVICE-PAIRED (a new page paired by its device key and tapped A+ again),
 BUTTONS-FOLLOW (the phone's buttons greyed by the board's state through a
@@ -14,6 +14,13 @@ overlay, a suspension counted up there and resumed), ENDED (B retired
 behind the page's confirmation; the live page says so), UNKNOWN-DROPPED,
 WRONG-REFUSED, then DONE. The host answers KEYED on our stdin
 once it has scored a point for B with the keyboard.
+
+With "doubles", the board plays a doubles match already under way, its
+server, receiver (as "A:1") and service court given: we print
+DOUBLES-MARKED (each side's two names on /live, the server's and the
+receiver's lines marked, the court lit), DOUBLES-FITS (every name whole at
+1920 and at 390 wide), SWAPPED (the phone's 发球方换位, shown in doubles
+only, moved the serve to the server's partner), OVERLAY-MARKED, then DONE.
 """
 import os
 import shutil
@@ -30,6 +37,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 port, code = sys.argv[1], sys.argv[2]
 shots = sys.argv[3] if len(sys.argv) > 3 else ""
+mode = sys.argv[4:]
 base = f"http://127.0.0.1:{port}"
 
 
@@ -125,6 +133,10 @@ def umpire(undo, cards=True, suspend=True, resume=False):
             "suspend": suspend, "resume": resume, "new-shuttle": True}
 
 
+# The pairs' swaps do nothing in singles: greyed, and not shown at all.
+SINGLES = {"swap-servers": False, "swap-receivers": False}
+
+
 def tap(driver, element_id):
     driver.find_element(By.ID, element_id).click()
 
@@ -160,11 +172,127 @@ def layout(driver, width, height):
     """, width)
 
 
+def pair(phone):
+    phone.get(base + "/")
+    code_box = wait(phone, lambda d: d.find_element(By.ID, "code"))
+    wait(phone, lambda d: code_box.is_displayed())
+    code_box.send_keys(code)
+    phone.find_element(By.ID, "pair").click()
+    wait(phone, paired)
+
+
+def players(driver):
+    """Each side's player lines: the name, and whether it serves or receives."""
+    return driver.execute_script("""
+        const lines = (side) => [...document.querySelectorAll(".side-" + side + " .players .player")]
+            .map((p) => [p.textContent, p.classList.contains("serving"), p.classList.contains("receiving")]);
+        return { A: lines("a"), B: lines("b") };
+    """)
+
+
+PAIRS = {"A": ["CHEN Qingchen", "JIA Yifan"], "B": ["郑思维", "黄雅琼"]}
+
+
+def expected_lines(server, receiver):
+    lines = {}
+    for side in "AB":
+        lines[side] = [[name, server == f"{side}:{i}", receiver == f"{side}:{i}"]
+                       for i, name in enumerate(PAIRS[side])]
+    return lines
+
+
+def court_cells(server, court):
+    """The lit cells of the court sketch with A shown on the left: the
+    server's own right court is the lower one on the left half and the
+    upper one on the right half; the receiver's is diagonally opposite."""
+    left = server.startswith("A")
+    served = ("l" if left else "r") + "-" + ("bottom" if (court == "right") == left else "top")
+    received = ("r" if left else "l") + "-" + ("top" if (court == "right") == left else "bottom")
+    return served, received
+
+
+def lit(driver, selector):
+    return driver.execute_script("""
+        const box = document.querySelector(arguments[0]);
+        const which = (name) => [...box.children].filter((c) => c.classList.contains(name))
+            .map((c) => [...c.classList].find((k) => /^[lr]-/.test(k)));
+        return [which("served-from"), which("received-in")];
+    """, selector)
+
+
+def doubles_check(server, receiver, court):
+    phone = browser(390, 844)
+    spectator = browser(1920, 1080)
+    try:
+        spectator.get(base + "/live")
+        wait(spectator, lambda d: players(d) == expected_lines(server, receiver))
+        # The serve light is on the player's line, not beside the points.
+        assert not spectator.find_element(By.CSS_SELECTOR, ".side-a .score .serve").is_displayed()
+        assert not spectator.find_element(By.CSS_SELECTOR, ".side-a > .name").is_displayed()
+        served, received = court_cells(server, court)
+        assert lit(spectator, "#live-court") == [[served], [received]], lit(spectator, "#live-court")
+        label = "右区发球" if court == "right" else "左区发球"
+        assert spectator.find_element(By.CSS_SELECTOR, ".middle .court-label").text == label
+        say("DOUBLES-MARKED")
+
+        for width, height in ((390, 844), (1920, 1080)):
+            measured = layout(spectator, width, height)
+            assert not measured["cut"], measured
+            assert measured["smallest"] >= 12, measured
+        say("DOUBLES-FITS")
+        shot(spectator, "doubles-live.png")
+
+        pair(phone)
+        for button in ("swap-servers", "swap-receivers"):
+            assert phone.find_element(By.ID, button).is_displayed(), button
+            assert enabled(phone)[button], button
+        assert players(phone) == expected_lines(server, receiver), players(phone)
+        shot(phone, "doubles-remote.png")
+        # The serving pair changes courts: the partner now serves, from the
+        # same court, to the same receiver.
+        tap(phone, "swap-servers")
+        partner = server[:2] + str(1 - int(server[2]))
+        wait(spectator, lambda d: players(d) == expected_lines(partner, receiver))
+        assert lit(spectator, "#live-court") == [[served], [received]]
+        say("SWAPPED " + partner)
+        shot(spectator, "doubles-live-swapped.png")
+    finally:
+        phone.quit()
+        spectator.quit()
+
+    overlay = browser(640, 200)
+    try:
+        overlay.execute_cdp_cmd("Emulation.setDefaultBackgroundColorOverride", {"color": {"r": 0, "g": 0, "b": 0, "a": 0}})
+        overlay.get(base + "/overlay")
+        wait(overlay, lambda d: players(d) == expected_lines(partner, receiver))
+        assert lit(overlay, ".bug .court") == [[served], [received]]
+        # The names stand whole in the bug, which grows to hold them.
+        cut = overlay.execute_script("""return [...document.querySelectorAll(".bug .name")]
+            .filter((el) => el.scrollWidth > el.clientWidth).map((el) => el.textContent)""")
+        assert not cut, cut
+        shot(overlay, "doubles-overlay.png")
+        say("OVERLAY-MARKED")
+    finally:
+        overlay.quit()
+
+
+if mode and mode[0] == "doubles":
+    try:
+        doubles_check(*mode[1:4])
+        say("DONE")
+    finally:
+        close_browsers()
+    sys.exit(0)
+
 phone = browser(390, 844)
 spectator = browser(1920, 1080)
 try:
     spectator.get(base + "/live")
     wait(spectator, lambda d: text_of(d, "live-pointsA") == "0")
+    # Singles keeps its one name line a side, the serve beside the points.
+    assert not spectator.find_elements(By.CSS_SELECTOR, ".player")
+    assert not spectator.find_element(By.ID, "live-court").is_displayed()
+    assert spectator.find_element(By.CSS_SELECTOR, ".side-a > .name").is_displayed()
 
     # The phone: pair once with the code, tap A+.
     phone.get(base + "/")
@@ -181,7 +309,9 @@ try:
     # At 0–0 there is nothing to take back, no game to close and no break to end.
     assert enabled(phone) == {"A-plus": True, "A-minus": False, "B-plus": True, "B-minus": False,
                               "swap-serve": True, "next-game": False, "end-break": False,
-                              **umpire(undo=False)}, enabled(phone)
+                              **umpire(undo=False), **SINGLES}, enabled(phone)
+    assert not phone.find_element(By.ID, "swap-servers").is_displayed()
+    assert not phone.find_element(By.ID, "swap-receivers").is_displayed()
     phone.find_element(By.ID, "A-plus").click()
     wait(phone, lambda d: d.find_element(By.CSS_SELECTOR, ".side-a .points").text == "1")
     wait(phone, lambda d: enabled(d)["A-minus"])
@@ -242,7 +372,7 @@ try:
     wait(phone, lambda d: not enabled(d)["A-plus"])
     assert enabled(phone) == {"A-plus": False, "A-minus": True, "B-plus": False, "B-minus": True,
                               "swap-serve": True, "next-game": False, "end-break": True,
-                              **umpire(undo=True)}, enabled(phone)
+                              **umpire(undo=True), **SINGLES}, enabled(phone)
     shot(phone, "14-remote-timeout.png")
     phone.find_element(By.ID, "end-break").click()
     wait(phone, lambda d: enabled(d)["A-plus"] and not enabled(d)["end-break"])
@@ -251,7 +381,7 @@ try:
     wait(phone, lambda d: enabled(d)["next-game"])
     assert enabled(phone) == {"A-plus": False, "A-minus": True, "B-plus": False, "B-minus": True,
                               "swap-serve": True, "next-game": True, "end-break": False,
-                              **umpire(undo=True)}, enabled(phone)
+                              **umpire(undo=True), **SINGLES}, enabled(phone)
     shot(phone, "14-remote-game-won.png")
     say("BUTTONS-FOLLOW")
 

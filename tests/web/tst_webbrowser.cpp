@@ -30,6 +30,7 @@ class TestWebBrowser : public QObject {
 
 private slots:
     void phoneScoresByCodeThenDeviceKeySpectatorSeesWrongCodeRefused();
+    void doublesMarksTheServerReceiverAndCourt();
 };
 
 void TestWebBrowser::phoneScoresByCodeThenDeviceKeySpectatorSeesWrongCodeRefused()
@@ -98,6 +99,68 @@ void TestWebBrowser::phoneScoresByCodeThenDeviceKeySpectatorSeesWrongCodeRefused
     // Only the code login made a device: the reloaded page logged in with it.
     QCOMPARE(window.pairingGate()->deviceKeys().count(), 1);
     qInfo().noquote() << said.join(QStringLiteral(" | "));
+}
+
+namespace {
+
+QString spelled(const BoardState::Player& player)
+{
+    return QStringLiteral("%1:%2").arg(player.sideA ? QLatin1Char('A') : QLatin1Char('B')).arg(player.index);
+}
+
+} // namespace
+
+// A doubles match under way: the pages mark the very players the board's
+// rules put on serve and on receive, and the phone's swap reaches the board.
+void TestWebBrowser::doublesMarksTheServerReceiverAndCourt()
+{
+    const quint16 webPort = freePort();
+    TestProgramFolder folder;
+    folder.writeIni("[SYS]\nDoubles=1\nname1=CHEN Qingchen\nname1b=JIA Yifan\nname2=郑思维\nname2b=黄雅琼\n"
+                    "Term1=中国国家羽毛球队\nTerm2=广东队\n[SYSTEM]\nIP=127.0.0.001\nPairingCode=246810\nWebPort="
+        + QByteArray::number(webPort) + "\n");
+    FakePlatform platform(QSize(1366, 768), folder.dir.path());
+    ScoreboardWindow window(platform, nullptr, freePort());
+    window.show();
+    window.action(BoardCommand::RemoteServer)->trigger();
+    QVERIFY(window.webServer()->isListening());
+    // 2–3 with B on serve: an odd score, so B serves from the left court.
+    for (const BoardCommand point :
+        {BoardCommand::PointA, BoardCommand::PointB, BoardCommand::PointA, BoardCommand::PointB, BoardCommand::PointB})
+        window.action(point)->trigger();
+    const BoardState before = window.boardState();
+    QVERIFY(before.doubles);
+    QCOMPARE(before.playersA, (QByteArrayList{"CHEN Qingchen", "JIA Yifan"}));
+    QCOMPARE(before.playersB, (QByteArrayList{"郑思维", "黄雅琼"}));
+    QCOMPARE(before.pointsB, 3);
+    QVERIFY(!before.server.sideA);
+    QVERIFY(before.receiver.sideA);
+    QVERIFY(!before.serveFromRight);
+    QVERIFY(before.leftSideA);
+
+    QProcess browser;
+    browser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    browser.start(QStringLiteral(DEBIAN_PYTHON),
+        {QStringLiteral(BROWSER_CHECK), QString::number(webPort), QStringLiteral("246810"),
+            QString::fromLocal8Bit(qgetenv("SHUTTLEMARK_SHOTS")), QStringLiteral("doubles"), spelled(before.server),
+            spelled(before.receiver), before.serveFromRight ? QStringLiteral("right") : QStringLiteral("left")});
+    QVERIFY(browser.waitForStarted(5000));
+    // The board serves the pages from this thread's event loop: wait in it.
+    QVERIFY(QTest::qWaitFor([&] { return browser.state() == QProcess::NotRunning; }, 120000));
+    const QString said = QString::fromUtf8(browser.readAllStandardOutput());
+    QVERIFY2(browser.exitCode() == 0, qPrintable(said));
+    for (const char* step : {"DOUBLES-MARKED", "DOUBLES-FITS", "SWAPPED", "OVERLAY-MARKED", "DONE"})
+        QVERIFY2(said.contains(QLatin1String(step)), qPrintable(said));
+
+    // The phone's 发球方换位 moved B's serve to the partner, court and
+    // receiver as they were, and the pages showed what the board then said.
+    const BoardState after = window.boardState();
+    QCOMPARE(spelled(after.server), spelled({false, 1 - before.server.index}));
+    QVERIFY(said.contains(QStringLiteral("SWAPPED ") + spelled(after.server)));
+    QCOMPARE(spelled(after.receiver), spelled(before.receiver));
+    QCOMPARE(after.serveFromRight, before.serveFromRight);
+    QCOMPARE(after.pointsB, 3);
+    qInfo().noquote() << said.simplified();
 }
 
 QTEST_MAIN(TestWebBrowser)

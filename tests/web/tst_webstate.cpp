@@ -48,6 +48,12 @@ BoardState fullState()
     s.endedBy = BoardState::Party::B;
     s.winner = BoardState::Party::A;
     s.canUndo = true;
+    s.doubles = true;
+    s.playersA = {"LEE Zii Jia", "ONG Yew Sin"};
+    s.playersB = {"石宇奇", ""};
+    s.server = {false, 1};
+    s.receiver = {true, 1};
+    s.serveFromRight = false;
     return s;
 }
 
@@ -77,6 +83,10 @@ private slots:
     void jsonReaderForgivesAsTheWireReaderDoes();
     void unknownEndingsAndSidesReadAsNone_data();
     void unknownEndingsAndSidesReadAsNone();
+    void pairsReadBackWhole_data();
+    void pairsReadBackWhole();
+    void unknownPlayersAndCourtsReadAsTheEmptyState_data();
+    void unknownPlayersAndCourtsReadAsTheEmptyState();
 };
 
 void TestWebState::fullStateRoundTrips_data()
@@ -129,14 +139,19 @@ void TestWebState::bytesStayAsPeersReadThem()
                    "serve=B\nbreak=timeout\nbreakLeft=45\nmatchOver=1\ncanPoint=1\ncanNextGame=1\n"
                    "scheme=3x21\nteamA=马来\nteamB=中国\nleft=B\nscores=21-10 19-21\n"
                    "yellowA=1\nyellowB=2\nredA=3\nredB=4\nsuspended=1\nsuspendedFor=125\nshuttles=7\n"
-                   "ending=disqualified\nendedBy=B\nwinner=A\ncanUndo=1\n"));
+                   "ending=disqualified\nendedBy=B\nwinner=A\ncanUndo=1\n"
+                   "doubles=1\nplayersA=LEE Zii Jia\tONG Yew Sin\nplayersB=石宇奇\t\nserver=B:1\nreceiver=A:1\n"
+                   "serveCourt=left\n"));
     QCOMPARE(webStateJson(fullState()),
-        QByteArray(R"({"break":"timeout","breakLeft":45,"canNextGame":true,"canPoint":true,"canUndo":true,)"
-                   R"("endedBy":"B","ending":"disqualified","game":3,)"
-                   R"("games":[[21,10],[19,21]],"gamesA":1,"gamesB":1,"leftSide":"B","matchOver":true,)"
-                   R"("nameA":"LEE Zii Jia","nameB":"石宇奇","pointsA":13,"pointsB":14,"redA":3,"redB":4,)"
-                   R"("scheme":"3x21","serve":"B","shuttles":7,"suspended":true,"suspendedFor":125,)"
-                   R"("teamA":"马来","teamB":"中国","winner":"A","yellowA":1,"yellowB":2})"));
+        QByteArray(
+            R"({"break":"timeout","breakLeft":45,"canNextGame":true,"canPoint":true,"canUndo":true,)"
+            R"("doubles":true,"endedBy":"B","ending":"disqualified","game":3,)"
+            R"("games":[[21,10],[19,21]],"gamesA":1,"gamesB":1,"leftSide":"B","matchOver":true,)"
+            R"("nameA":"LEE Zii Jia","nameB":"石宇奇","playersA":["LEE Zii Jia","ONG Yew Sin"],"playersB":["石宇奇",""],)"
+            R"("pointsA":13,"pointsB":14,"receiver":{"player":1,"side":"A"},"redA":3,"redB":4,)"
+            R"("scheme":"3x21","serve":"B","serveCourt":"left","server":{"player":1,"side":"B"},)"
+            R"("shuttles":7,"suspended":true,"suspendedFor":125,)"
+            R"("teamA":"马来","teamB":"中国","winner":"A","yellowA":1,"yellowB":2})"));
 }
 
 void TestWebState::jsonReaderForgivesAsTheWireReaderDoes()
@@ -189,6 +204,99 @@ void TestWebState::unknownEndingsAndSidesReadAsNone()
         QCOMPARE(int(read.ending), ending);
         QCOMPARE(int(read.endedBy), endedBy);
         QCOMPARE(int(read.winner), winner);
+    }
+}
+
+// A side's names come back as many and as whole as they went, in both
+// formats; a TAB inside a name would split it on the wire, so it goes as a
+// space there, and the JSON keeps it.
+void TestWebState::pairsReadBackWhole_data()
+{
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<QByteArrayList>("overWire");
+    QTest::addColumn<QByteArray>("wireLine");
+    QTest::newRow("none") << QByteArrayList{} << QByteArrayList{} << QByteArray("playersA=");
+    QTest::newRow("singles") << QByteArrayList{"石宇奇"} << QByteArrayList{"石宇奇"} << QByteArray("playersA=石宇奇");
+    QTest::newRow("pair") << QByteArrayList{"CHEN Qingchen", "JIA Yifan"}
+                          << QByteArrayList{"CHEN Qingchen", "JIA Yifan"}
+                          << QByteArray("playersA=CHEN Qingchen\tJIA Yifan");
+    QTest::newRow("second empty") << QByteArrayList{"郑思维", ""} << QByteArrayList{"郑思维", ""}
+                                  << QByteArray("playersA=郑思维\t");
+    QTest::newRow("both empty") << QByteArrayList{"", ""} << QByteArrayList{"", ""} << QByteArray("playersA=\t");
+    QTest::newRow("tab in a name") << QByteArrayList{"CHEN\tQingchen", "JIA Yifan"}
+                                   << QByteArrayList{"CHEN Qingchen", "JIA Yifan"}
+                                   << QByteArray("playersA=CHEN Qingchen\tJIA Yifan");
+    QTest::newRow("line break in a name")
+        << QByteArrayList{"CHEN\nQingchen", "JIA\rYifan"} << QByteArrayList{"CHEN Qingchen", "JIA Yifan"}
+        << QByteArray("playersA=CHEN Qingchen\tJIA Yifan");
+}
+
+void TestWebState::pairsReadBackWhole()
+{
+    QFETCH(QByteArrayList, names);
+    QFETCH(QByteArrayList, overWire);
+    QFETCH(QByteArray, wireLine);
+    BoardState sent;
+    sent.doubles = names.size() == 2;
+    sent.playersA = names;
+    sent.playersB = {"B1", "B2"};
+    const QByteArray wire = encodeBoardState(sent);
+    QVERIFY2(wire.split('\n').contains(wireLine), wire.constData());
+    const BoardState overLink = decodeBoardState(wire);
+    QCOMPARE(overLink.playersA, overWire);
+    QCOMPARE(overLink.playersB, (QByteArrayList{"B1", "B2"}));
+    const BoardState overJson = webStateFromJson(webStateJson(sent));
+    QCOMPARE(overJson.playersA, names);
+    QCOMPARE(overJson.playersB, (QByteArrayList{"B1", "B2"}));
+}
+
+// A player or a court a newer board spells otherwise reads as the empty
+// state's (server A:0, receiver B:0, the right court), never as some other
+// player: a page then marks the first players, as in singles.
+void TestWebState::unknownPlayersAndCourtsReadAsTheEmptyState_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<QByteArray>("receiver");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("as sent") << QByteArray("server=B:1\nreceiver=A:0\nserveCourt=left\n")
+                             << QByteArray(R"({"server":{"side":"B","player":1},"receiver":{"side":"A","player":0},)"
+                                           R"("serveCourt":"left"})")
+                             << QByteArray("B:1") << QByteArray("A:0") << false;
+    QTest::newRow("third player") << QByteArray("server=B:2\nreceiver=A:-1\nserveCourt=centre\n")
+                                  << QByteArray(
+                                         R"({"server":{"side":"B","player":2},"receiver":{"side":"A","player":-1},)"
+                                         R"("serveCourt":"centre"})")
+                                  << QByteArray("A:0") << QByteArray("B:0") << true;
+    QTest::newRow("unknown side") << QByteArray("server=C:1\nreceiver=a:1\nserveCourt=LEFT\n")
+                                  << QByteArray(
+                                         R"({"server":{"side":"C","player":1},"receiver":{"side":"a","player":1},)"
+                                         R"("serveCourt":"LEFT"})")
+                                  << QByteArray("A:0") << QByteArray("B:0") << true;
+    QTest::newRow("odd shapes") << QByteArray("server=B\nreceiver=A:1:1\nserveCourt=\n")
+                                << QByteArray(R"({"server":"B:1","receiver":{"side":"A","player":"1"},"serveCourt":1})")
+                                << QByteArray("A:0") << QByteArray("B:0") << true;
+    QTest::newRow("half a player") << QByteArray("server=B:0.5\nreceiver=A: 1\n")
+                                   << QByteArray(R"({"server":{"side":"B","player":0.5},"receiver":{"player":1}})")
+                                   << QByteArray("A:0") << QByteArray("B:0") << true;
+    QTest::newRow("missing") << QByteArray() << QByteArray("{}") << QByteArray("A:0") << QByteArray("B:0") << true;
+}
+
+void TestWebState::unknownPlayersAndCourtsReadAsTheEmptyState()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(QByteArray, json);
+    QFETCH(QByteArray, server);
+    QFETCH(QByteArray, receiver);
+    QFETCH(bool, right);
+    const auto spelled = [](const BoardState::Player& p) {
+        return QByteArray(p.sideA ? "A" : "B") + ':' + QByteArray::number(p.index);
+    };
+    for (const BoardState& read : {decodeBoardState(wire), webStateFromJson(json)}) {
+        QCOMPARE(spelled(read.server), server);
+        QCOMPARE(spelled(read.receiver), receiver);
+        QCOMPARE(read.serveFromRight, right);
     }
 }
 

@@ -108,6 +108,75 @@ const Board = (() => {
         document.querySelectorAll(".fit").forEach(fit);
     }
 
+    // A side's players as the board lists them; a board that lists none
+    // (an older one, or a side without a name) has its one name.
+    function players(state, side) {
+        const listed = state["players" + side];
+        return Array.isArray(listed) && listed.length > 0 ? listed : [state["name" + side] || ""];
+    }
+
+    function isPlayer(who, side, index) {
+        return !!who && who.side === side && (who.player | 0) === index;
+    }
+
+    // In doubles each player has a line of their own, the server's marked
+    // with the serve light and the receiver's with a quieter ring, so the
+    // hall sees who of the pair is on serve. Singles keeps its one name line.
+    function renderPlayers(state) {
+        const doubles = !!state.doubles;
+        document.body.classList.toggle("doubles", doubles);
+        document.querySelectorAll("[data-players]").forEach((box) => {
+            const side = box.dataset.players;
+            box.replaceChildren();
+            if (!doubles) return;
+            players(state, side).forEach((name, index) => {
+                const line = document.createElement("div");
+                line.className = "player";
+                const inPlay = !state.matchOver;
+                line.classList.toggle("serving", inPlay && isPlayer(state.server, side, index));
+                line.classList.toggle("receiving", inPlay && isPlayer(state.receiver, side, index));
+                const mark = document.createElement("span");
+                mark.className = "mark";
+                const text = document.createElement(box.dataset.line || "div");
+                text.className = "name" + (box.dataset.fit === "no" ? "" : " fit");
+                text.textContent = name;
+                line.append(mark, text);
+                box.append(line);
+            });
+        });
+    }
+
+    // The service courts as seen from the stands: each half of the court
+    // drawn where the board shows that side, its right court on the player's
+    // right as they face the net (the lower one on the left half, the upper
+    // one on the right half). The server's court is lit, the receiver's
+    // diagonally opposite one outlined.
+    const COURT_NAMES = { right: "右区", left: "左区" };
+
+    function renderCourt(state) {
+        const right = state.serveCourt !== "left";
+        const serverSide = state.server && state.server.side === "B" ? "B" : "A";
+        const leftSide = state.leftSide === "B" ? "B" : "A";
+        const serverHalf = serverSide === leftSide ? "l" : "r";
+        const receiverHalf = serverHalf === "l" ? "r" : "l";
+        const courtOf = (half) => half + "-" + ((half === "l") === right ? "bottom" : "top");
+        const lit = state.doubles && !state.matchOver;
+        document.querySelectorAll("[data-court]").forEach((box) => {
+            if (!box.children.length) {
+                for (const cell of ["l-top", "l-bottom", "r-top", "r-bottom"]) {
+                    const span = document.createElement("span");
+                    span.className = "cell " + cell;
+                    box.append(span);
+                }
+            }
+            for (const cell of box.children) {
+                cell.classList.toggle("served-from", lit && cell.classList.contains(courtOf(serverHalf)));
+                cell.classList.toggle("received-in", lit && cell.classList.contains(courtOf(receiverHalf)));
+            }
+        });
+        setText("serveCourt", lit ? COURT_NAMES[right ? "right" : "left"] + "发球" : "");
+    }
+
     function render(state) {
         for (const field of ["nameA", "nameB", "teamA", "teamB", "pointsA", "pointsB", "gamesA", "gamesB"]) {
             setText(field, state[field] ?? "");
@@ -121,6 +190,8 @@ const Board = (() => {
         document.body.classList.toggle("on-break", !!onBreak);
         setText("break", onBreak ? BREAK_NAMES[state.break] + " " + clock(state.breakLeft) : "");
         renderGames(state);
+        renderPlayers(state);
+        renderCourt(state);
         renderCards(state);
         followSuspension(state);
         setText("ending", endingText(state));

@@ -139,6 +139,9 @@ const Pairing = (() => {
         for (const id of ["A-yellow", "A-red", "B-yellow", "B-red"]) enable(id, !state.ending);
         enable("suspend", !state.suspended && !state.matchOver);
         enable("resume", !!state.suspended);
+        // The pairs change courts only in doubles, and while the match is on.
+        enable("swap-servers", !!state.doubles && !state.matchOver);
+        enable("swap-receivers", !!state.doubles && !state.matchOver);
         enable("show-endings", !state.matchOver);
         document.querySelectorAll("[data-ending]").forEach((b) => { b.disabled = !!state.matchOver; });
         if (state.matchOver) hideEndings();
