@@ -36,6 +36,12 @@ private:
     const SettingsFile& m_file;
 };
 
+// "林丹 / 陈金" for a pair; the first player alone when no partner is named.
+QByteArray pairName(const QByteArray& first, const QByteArray& partner)
+{
+    return partner.trimmed().isEmpty() ? first : first + " / " + partner;
+}
+
 template <typename Source> BoardSettings boardSettingsFrom(const Source& from)
 {
     BoardSettings s;
@@ -46,6 +52,12 @@ template <typename Source> BoardSettings boardSettingsFrom(const Source& from)
     s.showMode = from.integer(Setting::ShowMode);
     s.playerA = from.text(Setting::PlayerA);
     s.playerB = from.text(Setting::PlayerB);
+    // In doubles a side is its pair wherever the board names it in one line
+    // (the bottom row, the top row beside the logos).
+    if (from.flag(Setting::Doubles)) {
+        s.playerA = pairName(s.playerA, from.text(Setting::PlayerA2));
+        s.playerB = pairName(s.playerB, from.text(Setting::PlayerB2));
+    }
     s.teamA = from.text(Setting::TeamA);
     s.teamB = from.text(Setting::TeamB);
     s.matchName = from.text(Setting::MatchName);

@@ -178,6 +178,8 @@ private slots:
     void boardReadsEachKeyWithItsDefault();
     void remoteLinkReadsItsOwnSection_data();
     void remoteLinkReadsItsOwnSection();
+    void doublesNamesThePairInOneLine_data();
+    void doublesNamesThePairInOneLine();
 };
 
 void TestSettingKeys::readmeListsEveryKey()
@@ -392,6 +394,31 @@ void TestSettingKeys::remoteLinkReadsItsOwnSection()
     QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     QCOMPARE(playerNameA(file), playerA);
     QCOMPARE(playerNameB(file), playerB);
+}
+
+void TestSettingKeys::doublesNamesThePairInOneLine_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("names");
+
+    QTest::newRow("pairs") << QByteArray("[SYS]\nDoubles=1\nname1=A\nname1b=B\nname2=C\nname2b=D\n")
+                           << QByteArray("A / B|C / D");
+    QTest::newRow("one partner missing") << QByteArray("[SYS]\nDoubles=1\nname1=A\nname1b= \nname2=C\nname2b=D\n")
+                                         << QByteArray("A|C / D");
+    QTest::newRow("partners in singles") << QByteArray("[SYS]\nDoubles=0\nname1=A\nname1b=B\nname2=C\nname2b=D\n")
+                                         << QByteArray("A|C");
+}
+
+// The bottom row and the logo mode's top row name a side in one line.
+void TestSettingKeys::doublesNamesThePairInOneLine()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, names);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oru.ini"));
+    writeBytes(path, content);
+    const BoardSettings s = loadBoardSettings(SettingsFile(path));
+    QCOMPARE(s.playerA + '|' + s.playerB, names);
 }
 
 QTEST_GUILESS_MAIN(TestSettingKeys)
