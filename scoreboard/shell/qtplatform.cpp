@@ -111,25 +111,35 @@ bool QtPlatform::openDocument(const QString& path)
 
 namespace {
 
-// The module beside the program, as it is shipped; else the one this build
-// made, for programs that run from elsewhere in the build (the tests).
+// Where the module is looked for; beside the program unless a test says.
+QString& soundModuleFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The module beside the program, as it is shipped, and nowhere else: a
+// library loaded from anywhere the program does not own would run code
+// anyone could put there.
 std::unique_ptr<SoundPlayer> loadSoundPlayer()
 {
-    const QString beside
-        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(SHUTTLEMARK_SOUND_MODULE));
-    QStringList tried;
-    for (const QString& file : {beside, QStringLiteral(SHUTTLEMARK_BUILT_SOUND_MODULE)}) {
-        // Never unloaded: the player's code must outlive the player.
-        QLibrary module(file);
-        if (const auto create = reinterpret_cast<CreateSoundPlayer>(module.resolve(SHUTTLEMARK_SOUND_PLAYER_ENTRY)))
-            return std::unique_ptr<SoundPlayer>(create());
-        tried << module.errorString();
-    }
-    qWarning("No break-end sound: %s", qPrintable(tried.join(QStringLiteral("; "))));
+    const QString folder
+        = soundModuleFolder().isEmpty() ? QCoreApplication::applicationDirPath() : soundModuleFolder();
+    const QString file = QDir(folder).filePath(QStringLiteral(SHUTTLEMARK_SOUND_MODULE));
+    // Never unloaded: the player's code must outlive the player.
+    QLibrary module(file);
+    if (const auto create = reinterpret_cast<CreateSoundPlayer>(module.resolve(SHUTTLEMARK_SOUND_PLAYER_ENTRY)))
+        return std::unique_ptr<SoundPlayer>(create());
+    qWarning("No break-end sound: %s", qPrintable(module.errorString()));
     return nullptr;
 }
 
 } // namespace
+
+void QtPlatform::setSoundModuleFolder(const QString& folder)
+{
+    soundModuleFolder() = folder;
+}
 
 void QtPlatform::playSound(const QString& path)
 {

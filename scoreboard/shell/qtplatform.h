@@ -26,6 +26,9 @@ public:
     // Whether a sound has been handed to the desktop's player: false before
     // the first sound, or when the sound module would not load.
     bool hasSoundPlayer() const { return m_sound != nullptr; }
+    // The sound module is loaded from beside the program; tests, which run
+    // from folders of their own, name the build's folder instead.
+    static void setSoundModuleFolder(const QString& folder);
 
 private:
     // Loaded at the first sound; kept for the whole run.

@@ -274,6 +274,7 @@ void TestBreaks::missingSoundEndsSilently()
 // starting the sound must come straight back, again and again.
 void TestBreaks::realSoundNeverHoldsTheBoard()
 {
+    QtPlatform::setSoundModuleFolder(QStringLiteral(SHUTTLEMARK_SOUND_MODULE_DIR));
     QtPlatform platform;
     const QString wav = QStringLiteral(SHUTTLEMARK_SOURCE_DIR "/data/暂停结束.wav");
     QVERIFY(QFileInfo::exists(wav));

@@ -159,6 +159,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Shuttlemark"));
+    QtPlatform::setSoundModuleFolder(QStringLiteral(SHUTTLEMARK_SOUND_MODULE_DIR));
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         QTextStream(stderr) << "usage: board_snapshot OUT.png [1024|1366|WIDTHxHEIGHT] [SCRIPT] [LINGER_MS]\n";
