@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QTimer>
 
+#include "protocol/messageids.h"
 #include "scoreboard/journal/journalfolder.h"
 #include "scoreboard/match/matchrules.h"
 #include "scoreboard/match/matchstore.h"
@@ -44,6 +45,16 @@ std::optional<BreakKind> breakNamed(const QString& name)
 bool savedAlways(EventType type)
 {
     return type == EventType::Game || type == EventType::Ends || type == EventType::End;
+}
+
+// The players of a header or a names event as one value, to tell whether
+// the settings name anyone new since the record last did.
+QString playersOf(const QJsonObject& names)
+{
+    QString players;
+    for (const char* field : {"nameA", "nameB", "nameA2", "nameB2"})
+        players += names.value(QLatin1String(field)).toString() + QLatin1Char('\n');
+    return players;
 }
 
 QJsonArray gamesOf(const MatchState& m)
@@ -286,19 +297,10 @@ void MatchController::run(BoardCommand command)
     case BoardCommand::ChangeEnds: play(EventType::Ends); break;
     case BoardCommand::RemoteServer: break;
     case BoardCommand::Undo: undo(); break;
-    case BoardCommand::YellowCardA:
-    case BoardCommand::YellowCardB:
-    case BoardCommand::RedCardA:
-    case BoardCommand::RedCardB: {
-        MatchEvent card;
-        card.type = EventType::Card;
-        const bool red = command == BoardCommand::RedCardA || command == BoardCommand::RedCardB;
-        const bool a = command == BoardCommand::YellowCardA || command == BoardCommand::RedCardA;
-        card.fields.insert(QStringLiteral("side"), journalSide(a ? Side::A : Side::B));
-        card.fields.insert(QStringLiteral("card"), red ? QStringLiteral("red") : QStringLiteral("yellow"));
-        play(card);
-        break;
-    }
+    case BoardCommand::YellowCardA: showCard(Side::A, "yellow"); break;
+    case BoardCommand::YellowCardB: showCard(Side::B, "yellow"); break;
+    case BoardCommand::RedCardA: showCard(Side::A, "red"); break;
+    case BoardCommand::RedCardB: showCard(Side::B, "red"); break;
     case BoardCommand::Suspend: play(EventType::Suspend); break;
     case BoardCommand::Resume: play(EventType::Resume); break;
     case BoardCommand::NewShuttle: play(EventType::Shuttle); break;
@@ -310,31 +312,39 @@ void MatchController::run(BoardCommand command)
                 command == BoardCommand::SwapServingPlayers ? serving : otherSide(serving));
         }
         break;
-    case BoardCommand::RetiredA:
-    case BoardCommand::RetiredB:
-    case BoardCommand::WalkoverA:
-    case BoardCommand::WalkoverB:
-    case BoardCommand::DisqualifiedA:
-    case BoardCommand::DisqualifiedB: {
-        const Ending how = command == BoardCommand::RetiredA || command == BoardCommand::RetiredB ? Ending::Retired
-            : command == BoardCommand::WalkoverA || command == BoardCommand::WalkoverB            ? Ending::Walkover
-                                                                                                  : Ending::Disqualified;
-        const bool a = command == BoardCommand::RetiredA || command == BoardCommand::WalkoverA
-            || command == BoardCommand::DisqualifiedA;
-        MatchEvent end;
-        end.type = EventType::End;
-        end.fields.insert(QStringLiteral("how"), QLatin1String(endingName(how)));
-        end.fields.insert(QStringLiteral("side"), journalSide(a ? Side::A : Side::B));
-        end.fields.insert(QStringLiteral("winner"), journalSide(a ? Side::B : Side::A));
-        play(end);
-        break;
-    }
+    case BoardCommand::RetiredA: endMatch(Ending::Retired, Side::A); break;
+    case BoardCommand::RetiredB: endMatch(Ending::Retired, Side::B); break;
+    case BoardCommand::WalkoverA: endMatch(Ending::Walkover, Side::A); break;
+    case BoardCommand::WalkoverB: endMatch(Ending::Walkover, Side::B); break;
+    case BoardCommand::DisqualifiedA: endMatch(Ending::Disqualified, Side::A); break;
+    case BoardCommand::DisqualifiedB: endMatch(Ending::Disqualified, Side::B); break;
     }
 }
 
+void MatchController::showCard(Side side, const char* colour)
+{
+    MatchEvent card;
+    card.type = EventType::Card;
+    card.fields.insert(QStringLiteral("side"), journalSide(side));
+    card.fields.insert(QStringLiteral("card"), QLatin1String(colour));
+    play(card);
+}
+
+// by: the side that retires, does not turn up or is disqualified.
+void MatchController::endMatch(Ending how, Side by)
+{
+    MatchEvent end;
+    end.type = EventType::End;
+    end.fields.insert(QStringLiteral("how"), QLatin1String(endingName(how)));
+    end.fields.insert(QStringLiteral("side"), journalSide(by));
+    end.fields.insert(QStringLiteral("winner"), journalSide(otherSide(by)));
+    play(end);
+}
+
+// Whoever sends it, the note is cut to what the record keeps.
 void MatchController::addNote(const QString& text)
 {
-    const QString note = text.trimmed();
+    const QString note = text.trimmed().left(MostNoteCharacters);
     if (note.isEmpty())
         return;
     MatchEvent event;
@@ -588,8 +598,7 @@ void MatchController::rebuildFrom(const JournalReading& reading)
         const CountingScheme& scheme = countingSchemeNamed(reading.header->text("scheme").toLatin1(), &known);
         playScheme(known ? scheme : defaultCountingScheme());
         start = stateFrom(reading.header->fields.value(QLatin1String("start")).toObject());
-        m_recordedNames = reading.header->text("nameA").toLocal8Bit() + '\n' + reading.header->text("nameB").toLocal8Bit()
-            + '\n' + reading.header->text("nameA2").toLocal8Bit() + '\n' + reading.header->text("nameB2").toLocal8Bit();
+        m_recordedNames = playersOf(reading.header->fields);
     }
     MatchEngine engine = m_match.engine();
     engine.restore(start);
@@ -605,8 +614,7 @@ void MatchController::rebuildFrom(const JournalReading& reading)
             continue;
         }
         if (event.type == EventType::Names)
-            m_recordedNames = event.text("nameA").toLocal8Bit() + '\n' + event.text("nameB").toLocal8Bit() + '\n'
-                + event.text("nameA2").toLocal8Bit() + '\n' + event.text("nameB2").toLocal8Bit();
+            m_recordedNames = playersOf(event.fields);
         PlayedMatch next = m_match;
         if (!next.apply(event))
             continue; // no play (names, reset) or not playable here
@@ -624,7 +632,7 @@ void MatchController::rebuildFrom(const JournalReading& reading)
 void MatchController::beginJournal()
 {
     m_journal.begin(headerEvent());
-    m_recordedNames = m_nameA + '\n' + m_nameB + '\n' + m_nameA2 + '\n' + m_nameB2;
+    m_recordedNames = playersOf(namesFields());
 }
 
 MatchEvent MatchController::headerEvent() const
@@ -640,20 +648,14 @@ MatchEvent MatchController::headerEvent() const
     };
     MatchEvent header;
     header.type = EventType::Match;
-    header.fields = QJsonObject{
-        {QStringLiteral("version"), 1},
-        {QStringLiteral("nameA"), QString::fromLocal8Bit(m_nameA)},
-        {QStringLiteral("nameB"), QString::fromLocal8Bit(m_nameB)},
-        {QStringLiteral("teamA"), QString::fromLocal8Bit(m_teamA)},
-        {QStringLiteral("teamB"), QString::fromLocal8Bit(m_teamB)},
-        {QStringLiteral("doubles"), m_doubles},
-        {QStringLiteral("nameA2"), QString::fromLocal8Bit(m_nameA2)},
-        {QStringLiteral("nameB2"), QString::fromLocal8Bit(m_nameB2)},
-        {QStringLiteral("scheme"), QString::fromLatin1(m_match.engine().schemeName())},
-        {QStringLiteral("games"), m_match.engine().matchFormat()},
-        {QStringLiteral("firstServer"), journalSide(m_match.engine().firstServeA() ? Side::A : Side::B)},
-        {QStringLiteral("start"), start},
-    };
+    header.fields = namesFields();
+    header.fields.insert(QStringLiteral("version"), 1);
+    header.fields.insert(QStringLiteral("doubles"), m_doubles);
+    header.fields.insert(QStringLiteral("scheme"), QString::fromLatin1(m_match.engine().schemeName()));
+    header.fields.insert(QStringLiteral("games"), m_match.engine().matchFormat());
+    header.fields.insert(
+        QStringLiteral("firstServer"), journalSide(m_match.engine().firstServeA() ? Side::A : Side::B));
+    header.fields.insert(QStringLiteral("start"), start);
     return header;
 }
 
@@ -665,13 +667,20 @@ void MatchController::recordNamesIfChanged()
         beginJournal();
         return;
     }
-    const QByteArray names = m_nameA + '\n' + m_nameB + '\n' + m_nameA2 + '\n' + m_nameB2;
-    if (names == m_recordedNames)
-        return;
-    m_recordedNames = names;
     MatchEvent event;
     event.type = EventType::Names;
-    event.fields = QJsonObject{
+    event.fields = namesFields();
+    const QString players = playersOf(event.fields);
+    if (players == m_recordedNames)
+        return;
+    m_recordedNames = players;
+    record(event);
+}
+
+// The names and teams as the header and a names event spell them.
+QJsonObject MatchController::namesFields() const
+{
+    return QJsonObject{
         {QStringLiteral("nameA"), QString::fromLocal8Bit(m_nameA)},
         {QStringLiteral("nameB"), QString::fromLocal8Bit(m_nameB)},
         {QStringLiteral("teamA"), QString::fromLocal8Bit(m_teamA)},
@@ -679,7 +688,6 @@ void MatchController::recordNamesIfChanged()
         {QStringLiteral("nameA2"), QString::fromLocal8Bit(m_nameA2)},
         {QStringLiteral("nameB2"), QString::fromLocal8Bit(m_nameB2)},
     };
-    record(event);
 }
 
 // ---- saving ------------------------------------------------------------------

@@ -101,7 +101,7 @@ public:
     // (the network switch) do nothing here.
     void run(BoardCommand command);
     void resetMatch();
-    // The umpire's note, recorded in the journal.
+    // The umpire's note, recorded in the journal (at most MostNoteCharacters).
     void addNote(const QString& text);
     // Seconds on a clock that counts up (a suspension): a new snapshot.
     // The board's one-second timer calls it; tests call it by hand.
@@ -135,6 +135,8 @@ private:
     // One event of play: applied to a copy of the match, recorded, then shown.
     bool play(MatchEvent event);
     bool play(EventType type, std::optional<Side> side = std::nullopt);
+    void showCard(Side side, const char* colour);
+    void endMatch(Ending how, Side by);
     void fillEventDetails(MatchEvent& event, const PlayedMatch& before, const PlayedMatch& after) const;
     void undo();
     // Takes the last standing event back; its number, or 0 when none stands.
@@ -152,6 +154,7 @@ private:
     void rebuildFrom(const JournalReading& reading);
     void beginJournal();
     MatchEvent headerEvent() const;
+    QJsonObject namesFields() const;
     void recordNamesIfChanged();
     void takeSettings();
     const CountingScheme& configuredScheme();
@@ -185,8 +188,8 @@ private:
     // told once the board is up.
     bool m_rebuiltFromJournal = false;
     JournalReading m_journalReading;
-    // The names the journal last recorded, so a change is recorded once.
-    QByteArray m_recordedNames;
+    // The players the journal last recorded, so a change is recorded once.
+    QString m_recordedNames;
     // The break the countdown follows: its kind and the record's moment.
     std::optional<std::pair<BreakKind, qint64>> m_followedBreak;
     QTimer* m_clockTimer = nullptr;

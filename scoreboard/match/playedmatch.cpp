@@ -235,16 +235,19 @@ bool PlayedMatch::serveFromRight() const
 
 PlayerRef PlayedMatch::server(bool doubles) const
 {
-    const Side side = m_engine.state().server;
-    const int right = rightCourtPlayer(side);
-    return {side, doubles ? (serveFromRight() ? right : 1 - right) : 0};
+    return playerInServiceCourt(m_engine.state().server, doubles);
 }
 
 // The receiver stands diagonally opposite: in the service court of the same
 // name on the other side.
 PlayerRef PlayedMatch::receiver(bool doubles) const
 {
-    const Side side = otherSide(m_engine.state().server);
+    return playerInServiceCourt(otherSide(m_engine.state().server), doubles);
+}
+
+// The side's player in the court the serve comes from (or goes to).
+PlayerRef PlayedMatch::playerInServiceCourt(Side side, bool doubles) const
+{
     const int right = rightCourtPlayer(side);
     return {side, doubles ? (serveFromRight() ? right : 1 - right) : 0};
 }

@@ -93,6 +93,7 @@ private:
     bool closeGame(qint64 t);
     bool card(Side side, const QString& colour, qint64 t);
     void startBreak(BreakKind kind, qint64 t);
+    PlayerRef playerInServiceCourt(Side side, bool doubles) const;
 
     // Each rally still standing in the game in play: who won it and who
     // served it, so −1 on the last one hands the serve back.

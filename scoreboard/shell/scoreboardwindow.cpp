@@ -302,7 +302,7 @@ void ScoreboardWindow::openScoreSheet()
 void ScoreboardWindow::askForNote()
 {
     const QString note = m_platform.askText(this, QStringLiteral("备注"), QStringLiteral("记入比赛记录的备注："));
-    m_controller->addNote(note.left(MostNoteCharacters));
+    m_controller->addNote(note);
 }
 
 void ScoreboardWindow::addMenuEntryWithHandler(
@@ -606,7 +606,7 @@ void ScoreboardWindow::runRemoteMessage(ClientId, qint32 id, const QByteArray& t
     if (!remote)
         return;
     if (*remote == RemoteCommandId::Note) {
-        runGuarded([&] { m_controller->addNote(QString::fromUtf8(text).left(MostNoteCharacters)); });
+        runGuarded([&] { m_controller->addNote(QString::fromUtf8(text)); });
         return;
     }
     if (const std::optional<BoardCommand> command = commandForRemote(*remote))
